@@ -1,0 +1,35 @@
+// The Linux host: the platform's default view of the machine it runs on. Files are read under
+// the root that PLATFORM_ROOT names (default "/"). Each group of facts lives in its own file:
+// linux_host.cpp (clock, folders, effects), linux_locale.cpp, linux_power.cpp,
+// linux_session.cpp, linux_devices.cpp.
+#pragma once
+
+#include "platform/host.h"
+
+namespace platform {
+
+class LinuxHost : public Host {
+ public:
+  LinuxHost();
+
+  std::uint64_t NowMs() override;
+  std::filesystem::path FileRoot() override { return m_root; }
+  std::filesystem::path RegistryFile() override;
+  std::filesystem::path NamedObjectDir() override;
+  LANGID UiLanguage() override;
+  std::optional<BYTE> AcLineStatus() override;
+  std::optional<PowerButtonPolicy> PowerButtonActions() override;
+  DWORD ActiveConsoleSessionId() override;
+  std::optional<DWORD> SessionConnectState(DWORD sessionId) override;
+  bool InputDesktopOpenable() override;
+  bool HoldsShutdownPrivilege() override;
+  bool Is64BitKernel() override;
+  std::optional<std::vector<DeviceRecord>> SystemDevices() override;
+  std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
+  void Perform(const Effect& effect) override;
+
+ private:
+  std::filesystem::path m_root;
+};
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+// The host: the one seam through which everything outside the process reaches the platform
+// stand-in. The Linux host (default) reads this machine; the scripted host (tests) is set from
+// the test, runs on a virtual clock and records every effect.
+//
+// This header is the platform's own surface for tests, the demo and the simulator; the system's
+// code never includes it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace platform {
+
+// The power-button action of the current power policy, as POWER_ACTION values
+// (0 none, 2 sleep, 3 hibernate, 4 shut down, 6 power off), for mains and battery.
+struct PowerButtonPolicy {
+  BYTE onMains = 6;
+  BYTE onBattery = 6;
+};
+
+// One present device of the system device class.
+struct DeviceRecord {
+  std::u16string enumerator;  // "ACPI" for the Linux host's devices
+  std::u16string instanceId;  // for example "ACPI\PNP0C14\QVN"
+};
+
+// An open device file: answers control requests synchronously.
+class DeviceEndpoint {
+ public:
+  virtual ~DeviceEndpoint() = default;
+  // Carries out one request. On success sets *returned to the number of valid output bytes
+  // (never more than outSize) and returns true; on failure sets *error and returns false.
+  virtual bool Control(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize,
+                       DWORD* returned, DWORD* error) = 0;
+};
+
+// Something the process did to the world outside it, reported rather than carried out unless
+// the Linux host is told otherwise: "SetSuspendState(0, 0, 0)", "ExitWindowsEx(0xc, 0x80020003)",
+// "SetThreadExecutionState(0x2)", "RegisterApplicationRestart(...)".
+struct Effect {
+  std::string call;               // the platform call's name
+  std::vector<std::uint64_t> args;  // its arguments, in order
+  std::string ToString() const;   // "Call(arg, arg)", small values decimal, large ones hex
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Milliseconds on a monotonic clock (GetTickCount64 and window timers).
+  virtual std::uint64_t NowMs() = 0;
+
+  // Every machine file the platform reads (language files, logind configuration, sysfs) is read
+  // under this folder; "/" on a real machine.
+  virtual std::filesystem::path FileRoot() = 0;
+  // The registry's backing file, in the .reg export format.
+  virtual std::filesystem::path RegistryFile() = 0;
+  // The folder that holds this log-on session's named objects (mutexes).
+  virtual std::filesystem::path NamedObjectDir() = 0;
+
+  // GetUserDefaultUILanguage.
+  virtual LANGID UiLanguage() = 0;
+  // ACLineStatus (0 offline, 1 online, 255 unknown); empty when the status cannot be read.
+  virtual std::optional<BYTE> AcLineStatus() = 0;
+  // Power-button actions of the current policy; empty when the policy cannot be read.
+  virtual std::optional<PowerButtonPolicy> PowerButtonActions() = 0;
+
+  // Console session: the active console's session id, its WTS_CONNECTSTATE_CLASS (empty when
+  // the query fails), and whether the input desktop can be opened (false when locked or when no
+  // display is reachable).
+  virtual DWORD ActiveConsoleSessionId() = 0;
+  virtual std::optional<DWORD> SessionConnectState(DWORD sessionId) = 0;
+  virtual bool InputDesktopOpenable() = 0;
+
+  // Whether the process token holds SeShutdownPrivilege.
+  virtual bool HoldsShutdownPrivilege() = 0;
+  // Whether the kernel is 64-bit (IsWow64Process is true for a 32-bit process on it).
+  virtual bool Is64BitKernel() = 0;
+
+  // Present devices of the system device class; empty when the list is not available.
+  virtual std::optional<std::vector<DeviceRecord>> SystemDevices() = 0;
+  // Opens a device file named by its device name ("QVNACPI" for "\\.\QVNACPI"); null with
+  // *error set when nothing answers there.
+  virtual std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) = 0;
+
+  // Reports (and, where allowed, carries out) an effect on the world outside the process.
+  virtual void Perform(const Effect& effect) = 0;
+};
+
+// The host in use; the Linux host unless a test installed another.
+Host& CurrentHost();
+// Installs a host for the process (null restores the Linux host). The caller keeps ownership.
+void SetHost(Host* host);
+
+// Maps a platform path ("C:\Program Files\Kavo\lan.inf" or "/opt/kavo/lan.inf") to a path on
+// this machine under the host's file root: backslashes become slashes and a drive "C:" becomes a
+// folder "c".
+std::filesystem::path HostPath(std::u16string_view platformPath);
+
+}  // namespace platform

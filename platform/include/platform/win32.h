@@ -1,0 +1,6 @@
+// The Win32 surface of the platform stand-in: what the system includes in place of <windows.h>.
+// Each area keeps its declarations in a header of its own.
+#pragma once
+
+#include "platform/win_types.h"
+#include "platform/kernel_handles.h"
