@@ -61,6 +61,17 @@ using HLOCAL = HANDLE;
 using PHKEY = HKEY*;
 using FARPROC = INT_PTR (*)();
 
+// Security attributes of a new kernel or registry object; the stand-in keeps no security
+// descriptors, so only their presence is ever looked at.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using ACCESS_MASK = DWORD;
+
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
