@@ -1,0 +1,58 @@
+// Bounded reads of configuration text files and their decoding by byte-order mark.
+#include "internal/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "internal/utf.h"
+
+namespace platform {
+
+DWORD ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::string* bytes) {
+  bytes->clear();
+  // Non-blocking so that a pipe put where a file is expected cannot hang the caller; the
+  // regular-file check below then turns it away.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  std::size_t expected = static_cast<std::size_t>(st.st_size);
+  bytes->resize(expected < maxBytes ? expected : maxBytes);
+  std::size_t got = 0;
+  // The file may change size while it is read: never read past the buffer, stop at its end.
+  while (got < bytes->size()) {
+    ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes->resize(got);
+  ::close(fd);
+  return ERROR_SUCCESS;
+}
+
+std::u16string DecodeTextFile(std::string_view bytes) {
+  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (starts("\xFF\xFE")) {
+    std::u16string text;
+    std::size_t units = (bytes.size() - 2) / 2;
+    text.resize(units);
+    for (std::size_t i = 0; i < units; ++i) {
+      auto lo = static_cast<unsigned char>(bytes[2 + 2 * i]);
+      auto hi = static_cast<unsigned char>(bytes[3 + 2 * i]);
+      text[i] = static_cast<char16_t>(lo | (hi << 8));
+    }
+    return text;
+  }
+  if (starts("\xFE\xFF")) return {};
+  if (starts("\xEF\xBB\xBF")) return Utf8ToUtf16(bytes.substr(3));
+  return Utf8ToUtf16(bytes);
+}
+
+}  // namespace platform
