@@ -4,3 +4,6 @@
 
 #include "platform/win_types.h"
 #include "platform/kernel_handles.h"
+#include "platform/kernel_profile.h"
+#include "platform/kernel_locale.h"
+#include "platform/advapi_registry.h"
