@@ -76,6 +76,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
     }
   }
 
+  // The output may be the buffer that holds the key name (a caller reading a value over its
+  // own key): the lookup is over before anything is written.
   std::size_t copied = result.size();
   if (copied > nSize - 1) {
     copied = nSize - 1;
