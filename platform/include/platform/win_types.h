@@ -55,6 +55,18 @@ DECLARE_HANDLE(HINSTANCE);
 DECLARE_HANDLE(HDESK);
 DECLARE_HANDLE(HICON);
 DECLARE_HANDLE(HRSRC);
+// Window-system and GDI handles; every GDI object handle converts to HGDIOBJ.
+DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HBRUSH);
+DECLARE_HANDLE(HFONT);
+DECLARE_HANDLE(HBITMAP);
+DECLARE_HANDLE(HPEN);
+DECLARE_HANDLE(HRGN);
+DECLARE_HANDLE(HMENU);
+DECLARE_HANDLE(HHOOK);
+DECLARE_HANDLE(HMONITOR);
+using HCURSOR = HICON;
+using HGDIOBJ = void*;
 using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;
@@ -71,6 +83,29 @@ struct SECURITY_ATTRIBUTES {
 using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 using ACCESS_MASK = DWORD;
+
+// Colour reference 0x00BBGGRR.
+using COLORREF = DWORD;
+
+// Geometry shared by the window system and GDI.
+struct POINT {
+  LONG x;
+  LONG y;
+};
+using LPPOINT = POINT*;
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+using LPSIZE = SIZE*;
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
 
 #define WINAPI
 #define CALLBACK
@@ -103,8 +138,12 @@ constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 constexpr DWORD ERROR_NOT_ALL_ASSIGNED = 1300;
 constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
 
-constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(DWORD_PTR v) {
+  return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(DWORD_PTR v) {
+  return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 constexpr DWORD MAKELONG(WORD lo, WORD hi) {
   return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
 }
