@@ -37,6 +37,7 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using PVOID = void*;
 using LPDWORD = DWORD*;
+using PBOOL = BOOL*;
 using PBYTE = BYTE*;
 using LPBYTE = BYTE*;
 using HANDLE = void*;
@@ -125,6 +126,7 @@ constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_DATA = 13;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
@@ -135,8 +137,10 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 constexpr DWORD ERROR_NOT_ALL_ASSIGNED = 1300;
 constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
+constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
 
 constexpr WORD LOWORD(DWORD_PTR v) {
   return static_cast<WORD>(v & 0xFFFF);
