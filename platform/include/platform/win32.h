@@ -2,8 +2,13 @@
 // Each area keeps its declarations in a header of its own.
 #pragma once
 
-#include "platform/win_types.h"
-#include "platform/kernel_handles.h"
-#include "platform/kernel_profile.h"
-#include "platform/kernel_locale.h"
 #include "platform/advapi_registry.h"
+#include "platform/com_stream.h"
+#include "platform/gdi.h"
+#include "platform/kernel_global.h"
+#include "platform/kernel_handles.h"
+#include "platform/kernel_locale.h"
+#include "platform/kernel_profile.h"
+#include "platform/kernel_resources.h"
+#include "platform/resource_images.h"
+#include "platform/win_types.h"
