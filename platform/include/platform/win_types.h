@@ -72,7 +72,10 @@ using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;
 using PHKEY = HKEY*;
-using FARPROC = INT_PTR (*)();
+// An export found by name. The platform declares it as returning INT_PTR; here it is the plain
+// `void (*)()`, the type GCC treats as the generic function pointer, so that the cast every
+// caller makes to the export's real type passes -Wcast-function-type. It is never called as is.
+using FARPROC = void (*)();
 
 // Security attributes of a new kernel or registry object; the stand-in keeps no security
 // descriptors, so only their presence is ever looked at.
