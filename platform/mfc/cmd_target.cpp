@@ -6,7 +6,7 @@ namespace afx {
 const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
   for (; map != nullptr; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nMessage != 0; ++e) {
-      if (e->nMessage == message && e->nMessage != kCommandMessage) return e;
+      if (e->nMessage == message && e->nMessage != WM_COMMAND) return e;
     }
   }
   return nullptr;
@@ -15,8 +15,7 @@ const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
 const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UINT nCode, UINT nID) {
   for (; map != nullptr; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nMessage != 0; ++e) {
-      if (e->nMessage == kCommandMessage && e->nCode == nCode && e->nID <= nID &&
-          nID <= e->nLastID) {
+      if (e->nMessage == WM_COMMAND && e->nCode == nCode && e->nID <= nID && nID <= e->nLastID) {
         return e;
       }
     }

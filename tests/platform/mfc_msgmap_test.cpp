@@ -153,7 +153,7 @@ TEST(MessageMap, WindowMessagesGoToTheFirstEntryOfTheNearestMap) {
        0,
        {"Derived::OnKeyDown(13, 1, 28)"}},
       // A command is never taken as a window message.
-      {afx::kCommandMessage, 1000, 0, false, -1, {}},
+      {WM_COMMAND, 1000, 0, false, -1, {}},
   };
   for (const auto& c : cases) {
     CDerivedTarget target;

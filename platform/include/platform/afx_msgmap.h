@@ -12,6 +12,9 @@
 #include <type_traits>
 
 #include "platform/afx_types.h"
+#include "platform/user_controls.h"
+#include "platform/user_input.h"
+#include "platform/user_window.h"
 #include "platform/win_types.h"
 
 class CCmdTarget;
@@ -38,11 +41,6 @@ struct AFX_MSGMAP {
 constexpr UINT CN_COMMAND = 0;
 
 namespace afx {
-
-// The platform's command message and a button's click notification, used by the command entry
-// macros (the window-system header names them WM_COMMAND and BN_CLICKED).
-inline constexpr UINT kCommandMessage = 0x0111;
-inline constexpr UINT kButtonClicked = 0;
 
 // Sig T::* is the pointer-to-member type of a handler of signature Sig in class T; a handler fits
 // when its member pointer converts to that type (it is T's own or inherited from a base of T).
@@ -155,7 +153,7 @@ const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UINT nCode, UINT
     return GetThisMessageMap();                       \
   }                                                   \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {   \
-    using ThisClass = theClass;                       \
+    using ThisClass [[maybe_unused]] = theClass;      \
     using TheBaseClass = baseClass;                   \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                       \
@@ -171,16 +169,15 @@ const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UINT nCode, UINT
   {static_cast<UINT>(message), 0, 0, 0, &::afx::Call_l_wl<ThisClass, memberFxn>},
 
 // Commands: void memberFxn().
-#define ON_COMMAND(id, memberFxn)                                                    \
-  {::afx::kCommandMessage, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), \
+#define ON_COMMAND(id, memberFxn)                                        \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), \
    &::afx::Call_v_v<ThisClass, memberFxn>},
-#define ON_CONTROL(wNotifyCode, id, memberFxn)                                    \
-  {::afx::kCommandMessage, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), \
-   static_cast<UINT>(id), &::afx::Call_v_v<ThisClass, memberFxn>},
-#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(::afx::kButtonClicked, id, memberFxn)
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                               \
+  {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), \
+   &::afx::Call_v_v<ThisClass, memberFxn>},
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 
-// Window messages whose handlers take plain values. The message constants come from the
-// window-system header, which the code that expands these macros includes.
+// Window messages whose handlers take plain values.
 #define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, &::afx::Call_v_uptr<ThisClass, &ThisClass::OnTimer>},
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, &::afx::Call_v_v<ThisClass, &ThisClass::OnPaint>},
 #define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, &::afx::Call_v_v<ThisClass, &ThisClass::OnDestroy>},

@@ -1,0 +1,121 @@
+// MFC stand-in: CWinApp (registration of the one application object, framework initialisation
+// with the restart registration, the registry key) and the program entry AfxWinMain.
+#include <filesystem>
+#include <system_error>
+
+#include "internal/utf.h"
+#include "platform/afx_app.h"
+#include "platform/host.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+// The executable's file name without its folder and extension, the framework's default name.
+std::u16string ExecutableName() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return u"";
+  return platform::Utf8ToUtf16(exe.stem().string());
+}
+
+// The restart-manager's ping interval (ms) and flags of the recovery registration.
+constexpr std::uint64_t kRecoveryPingIntervalMs = 5000;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCWSTR lpszAppName) {
+  if (lpszAppName != nullptr) {
+    m_appName = lpszAppName;
+    m_pszAppName = m_appName.c_str();
+  }
+  g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::InitFromEntry(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow) {
+  m_hInstance = hInstance;
+  m_lpCmdLine = lpCmdLine;
+  m_nCmdShow = nCmdShow;
+  if (m_pszAppName == nullptr) {
+    m_appName = ExecutableName();
+    m_pszAppName = m_appName.c_str();
+  }
+}
+
+BOOL CWinApp::InitInstance() {
+  // Restart registration comes with either restart or recovery support; the restart command
+  // line is the framework's own and not modelled, so the effect records the flags alone.
+  if (SupportsRestartManager() || SupportsApplicationRecovery()) {
+    platform::CurrentHost().Perform({"RegisterApplicationRestart", {0}});
+    if (SupportsApplicationRecovery()) {
+      platform::CurrentHost().Perform(
+          {"RegisterApplicationRecoveryCallback", {kRecoveryPingIntervalMs, 0}});
+    }
+  }
+  return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+  return CWinThread::ExitInstance();
+}
+
+void CWinApp::SetRegistryKey(LPCWSTR lpszRegistryKey) {
+  if (lpszRegistryKey == nullptr) return;
+  m_registryKey = lpszRegistryKey;
+  m_pszRegistryKey = m_registryKey.c_str();
+  // The profile's name is the application's name, kept as a copy of its own.
+  m_profileName = m_pszAppName != nullptr ? std::u16string(m_pszAppName) : std::u16string();
+  m_pszProfileName = m_profileName.c_str();
+}
+
+BOOL CWinApp::SupportsRestartManager() const {
+  return (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART) != 0;
+}
+BOOL CWinApp::SupportsApplicationRecovery() const {
+  return (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RECOVERY) != 0;
+}
+BOOL CWinApp::SupportsAutosaveAtRestart() const {
+  return (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_AUTOSAVE_AT_RESTART) != 0;
+}
+BOOL CWinApp::SupportsAutosaveAtInterval() const {
+  return (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_AUTOSAVE_AT_INTERVAL) != 0;
+}
+BOOL CWinApp::ReopenPreviousFilesAtRestart() const {
+  return (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_REOPEN_PREVIOUS_FILES) != 0;
+}
+BOOL CWinApp::RestoreAutosavedFilesAtRestart() const {
+  return (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_RESTORE_AUTOSAVED_FILES) != 0;
+}
+
+void CWinApp::OnHelp() {}
+
+CWinApp* AfxGetApp() {
+  return g_app;
+}
+
+HINSTANCE AfxGetInstanceHandle() {
+  return g_app != nullptr ? g_app->m_hInstance : nullptr;
+}
+
+HINSTANCE AfxGetResourceHandle() {
+  return AfxGetInstanceHandle();
+}
+
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return -1;
+  app->InitFromEntry(hInstance, lpCmdLine, nCmdShow);
+  if (!app->InitInstance()) {
+    return app->ExitInstance();
+  }
+  return app->Run();
+}
