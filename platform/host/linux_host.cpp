@@ -1,9 +1,12 @@
 // The Linux host's clock, folders and effect reporting.
+#include "host/linux_host.h"
+
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-
-#include "host/linux_host.h"
+#include <string>
 
 namespace platform {
 
@@ -24,8 +27,14 @@ std::filesystem::path LinuxHost::RegistryFile() {
 }
 
 std::filesystem::path LinuxHost::NamedObjectDir() {
-  // Stand-in until the named-object folder is settled.
-  return std::filesystem::temp_directory_path() / "platform-objects";
+  // The session's runtime folder (private to the user, emptied at log-out); without one, a
+  // per-user folder in /tmp. The named-object code creates the last component with mode 0700
+  // and refuses it when it is a link, someone else's or open to others.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    return std::filesystem::path(runtime) / "platform-objects";
+  }
+  return std::filesystem::path("/tmp") / ("platform-" + std::to_string(::geteuid()));
 }
 
 void LinuxHost::Perform(const Effect& effect) {

@@ -11,6 +11,7 @@
 #include "platform/kernel_handles.h"
 #include "platform/kernel_locale.h"
 #include "platform/kernel_modules.h"
+#include "platform/kernel_mutex.h"
 #include "platform/kernel_profile.h"
 #include "platform/kernel_resources.h"
 #include "platform/resource_images.h"

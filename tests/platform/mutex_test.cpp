@@ -1,0 +1,269 @@
+// Named mutexes: creating, joining and opening within a process (scripted host), the safety of
+// the named-object folder, and the single-instance rule between real processes (Linux host).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "child_process.h"
+#include "host/linux_host.h"
+#include "internal/mutex_object.h"
+#include "platform/kernel_handles.h"
+#include "platform/kernel_mutex.h"
+#include "platform/scripted_host.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MutexTest : public ::testing::Test {
+ protected:
+  ScriptedHost host;
+  ScopedHost scope{host};
+
+  // Files in the named-object folder, apart from its guard file.
+  std::vector<std::string> NameFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(host.NamedObjectDir(), ec)) {
+      if (entry.path().filename() != ".guard") names.push_back(entry.path().filename());
+    }
+    return names;
+  }
+};
+
+TEST_F(MutexTest, FirstCreateOwnsLaterOnesJoinAndTheNameGoesWithTheLastHandle) {
+  SetLastError(ERROR_ALREADY_EXISTS);  // a stale error must not survive a successful create
+  HANDLE first = CreateMutexW(nullptr, TRUE, u"Quillon");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(MutexOwnedByCurrentThread(first));
+
+  HANDLE second = CreateMutexW(nullptr, TRUE, u"Quillon");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(MutexOwnedByCurrentThread(second));
+
+  HANDLE opened = OpenMutexW(0, FALSE, u"Quillon");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+  EXPECT_TRUE(CloseHandle(first));
+  EXPECT_TRUE(CloseHandle(opened));
+  HANDLE stillThere = OpenMutexW(0, FALSE, u"Quillon");
+  EXPECT_NE(stillThere, nullptr);
+  EXPECT_TRUE(CloseHandle(stillThere));
+  EXPECT_TRUE(CloseHandle(second));
+
+  EXPECT_EQ(OpenMutexW(0, FALSE, u"Quillon"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(NameFiles().empty());
+
+  HANDLE again = CreateMutexW(nullptr, TRUE, u"Quillon");
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(CloseHandle(again));
+}
+
+TEST_F(MutexTest, NamesAreCaseSensitiveAndNeverLeaveTheFolder) {
+  const std::u16string names[] = {u"Quillon", u"quillon",  u"../escape", u"a/b",
+                                  u"a%002fb", u"Local\\q", u"..",        u"Ünïcode ✓"};
+  std::vector<HANDLE> handles;
+  for (const auto& name : names) {
+    HANDLE h = CreateMutexW(nullptr, FALSE, name.c_str());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "distinct names share an object";
+    handles.push_back(h);
+  }
+  EXPECT_EQ(NameFiles().size(), std::size(names));
+  EXPECT_FALSE(fs::exists(host.Root() / "escape.mutex"));
+  EXPECT_FALSE(fs::exists(host.Root() / "escape"));
+  for (HANDLE h : handles) CloseHandle(h);
+  EXPECT_TRUE(NameFiles().empty());
+}
+
+TEST_F(MutexTest, LongNamesAndMissingNames) {
+  // The longest name whose file name fits: 249 characters and the ".mutex" suffix.
+  std::u16string longest(249, u'n');
+  HANDLE h = CreateMutexW(nullptr, FALSE, longest.c_str());
+  EXPECT_NE(h, nullptr);
+  CloseHandle(h);
+  std::u16string tooLong(250, u'n');
+  EXPECT_EQ(CreateMutexW(nullptr, FALSE, tooLong.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+  std::u16string overMaxPath(MAX_PATH + 1, u'n');
+  EXPECT_EQ(OpenMutexW(0, FALSE, overMaxPath.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+
+  EXPECT_EQ(OpenMutexW(0, FALSE, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(MutexTest, UnnamedMutexesAreDistinctAndPrivate) {
+  HANDLE a = CreateMutexW(nullptr, TRUE, nullptr);
+  HANDLE b = CreateMutexW(nullptr, FALSE, u"");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(MutexOwnedByCurrentThread(a));
+  EXPECT_FALSE(MutexOwnedByCurrentThread(b));
+  EXPECT_TRUE(NameFiles().empty());
+  CloseHandle(a);
+  CloseHandle(b);
+}
+
+TEST_F(MutexTest, CreatesThePrivateFolderAndRefusesAnUnsafeOne) {
+  HANDLE h = CreateMutexW(nullptr, TRUE, u"Quillon");
+  ASSERT_NE(h, nullptr);
+  struct stat st {};
+  ASSERT_EQ(::lstat(host.NamedObjectDir().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  CloseHandle(h);
+
+  const fs::path dir = host.NamedObjectDir();
+  const fs::path elsewhere = host.Root() / "elsewhere";
+  fs::create_directory(elsewhere);
+  ::chmod(elsewhere.c_str(), 0700);
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& dir, const fs::path& elsewhere);
+  } unsafe[] = {
+      {"open to others",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d);
+         ::chmod(d.c_str(), 0755);
+       }},
+      {"a link", [](const fs::path& d, const fs::path& e) { fs::create_directory_symlink(e, d); }},
+      {"a file", [](const fs::path& d, const fs::path&) { std::ofstream(d.string()) << "x"; }},
+  };
+  for (const auto& c : unsafe) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    c.make(dir, elsewhere);
+    EXPECT_EQ(CreateMutexW(nullptr, TRUE, u"Quillon"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(OpenMutexW(0, FALSE, u"Quillon"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST(NamedObjectFolder, LinuxHostUsesTheRuntimeFolderOrAPerUserFolderInTmp) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  std::string savedValue = saved != nullptr ? saved : "";
+  const std::string perUser = "/tmp/platform-" + std::to_string(::geteuid());
+  const struct {
+    const char* value;  // null: unset
+    std::string expected;
+  } cases[] = {
+      {"/run/user/1000", "/run/user/1000/platform-objects"},
+      {nullptr, perUser},
+      {"", perUser},
+      {"relative/dir", perUser},
+  };
+  for (const auto& c : cases) {
+    if (c.value == nullptr) {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    } else {
+      ::setenv("XDG_RUNTIME_DIR", c.value, 1);
+    }
+    LinuxHost linux;
+    EXPECT_EQ(linux.NamedObjectDir(), fs::path(c.expected)) << (c.value ? c.value : "(unset)");
+  }
+  if (saved != nullptr) {
+    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
+// Real processes on the Linux host, each with the same private runtime folder.
+class MutexProcessTest : public ::testing::Test {
+ protected:
+  ScriptedHost scratch;  // only for its private temporary folder
+
+  std::unique_ptr<testsupport::ChildProcess> Start(const std::string& name) {
+    auto child = std::make_unique<testsupport::ChildProcess>(
+        MUTEX_HOLDER_PATH, name,
+        std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", scratch.Root().string()}});
+    EXPECT_TRUE(child->Started());
+    return child;
+  }
+
+  static void End(testsupport::ChildProcess& child) {
+    child.CloseInput();
+    int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  fs::path ObjectDir() const { return scratch.Root() / "platform-objects"; }
+};
+
+TEST_F(MutexProcessTest, OfTwoStartedAtTheSameMomentExactlyOneGetsThrough) {
+  // Two processes run the single-instance test (or a bare create) at the same moment, round
+  // after round, each round on a fresh name.
+  auto a = Start("Quillon");
+  auto b = Start("Quillon");
+  for (int round = 0; round < 1000; ++round) {
+    SCOPED_TRACE(round);
+    const char test = round % 2 == 0 ? 'q' : 'c';
+    a->Send(test);
+    b->Send(test);
+    std::string answers[] = {a->ReadLine(), b->ReadLine()};
+    int created = 0;
+    for (const auto& answer : answers) {
+      if (answer == "created") {
+        ++created;
+      } else {
+        EXPECT_TRUE(answer == "exists" || answer == "opened") << answer;
+      }
+    }
+    ASSERT_EQ(created, 1) << answers[0] << " / " << answers[1];
+    for (auto* child : {a.get(), b.get()}) {
+      ASSERT_EQ(child->Ask('x'), "closed");
+      ASSERT_EQ(child->Ask('n'), "next");
+    }
+  }
+  End(*a);
+  End(*b);
+  struct stat st {};
+  ASSERT_EQ(::lstat(ObjectDir().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(MutexProcessTest, ACopyStartedAfterTheFirstClosedItsHandleGetsThrough) {
+  auto first = Start("Quillon");
+  EXPECT_EQ(first->Ask('q'), "created");
+  auto second = Start("Quillon");
+  EXPECT_EQ(second->Ask('q'), "opened");
+  EXPECT_EQ(second->Ask('x'), "closed");
+  EXPECT_EQ(first->Ask('x'), "closed");
+  auto third = Start("Quillon");
+  EXPECT_EQ(third->Ask('q'), "created");
+  EXPECT_EQ(first->Ask('c'), "exists");
+  End(*first);
+  End(*second);
+  End(*third);
+  EXPECT_FALSE(fs::exists(ObjectDir() / "Quillon.mutex"));
+}
+
+TEST_F(MutexProcessTest, AHolderKilledWithSigkillNoLongerKeepsTheName) {
+  auto holder = Start("Quillon");
+  EXPECT_EQ(holder->Ask('c'), "created");
+  holder->Kill(SIGKILL);
+  int status = holder->Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  auto next = Start("Quillon");
+  EXPECT_EQ(next->Ask('o'), "missing " + std::to_string(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(next->Ask('q'), "created");
+  End(*next);
+}
+
+}  // namespace
+}  // namespace platform
