@@ -3,6 +3,7 @@
 // every effect is recorded for assertions.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -60,8 +61,47 @@ class ScriptedHost : public Host {
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   void Perform(const Effect& effect) override { effects.push_back(effect); }
 
+  // Display and input. The message loop runs one script step each time its queue is empty:
+  // injected input, a move of the virtual clock, or a call of the test's own code. When the
+  // loop waits with the script exhausted (or asks for a timer when none is due), the host
+  // reports it through onScriptError (a test installs ADD_FAILURE there) or, without one, in
+  // scriptErrors, and answers with kQuit so the loop ends instead of hanging.
+  DisplayInfo display;
+  POINT pointer{0, 0};
+  std::function<void(const std::string&)> onScriptError;
+  std::vector<std::string> scriptErrors;
+
+  ScriptedHost& KeyDown(UINT vk);
+  ScriptedHost& KeyUp(UINT vk);
+  ScriptedHost& Key(UINT vk);  // down, then up
+  ScriptedHost& MoveTo(int x, int y);
+  ScriptedHost& Press(int x, int y, int button = 0);
+  ScriptedHost& Release(int x, int y, int button = 0);
+  ScriptedHost& Click(int x, int y);               // press and release
+  ScriptedHost& DoubleClick(int x, int y);         // two clicks at the same instant
+  ScriptedHost& AdvanceToNextTimer();              // the clock jumps to the next due timer
+  ScriptedHost& Advance(std::uint64_t ms);         // the clock moves on by ms
+  ScriptedHost& Then(std::function<void()> step);  // runs test code inside the loop
+  // Steps not yet run.
+  std::size_t PendingSteps() const { return m_script.size(); }
+
+  DisplayInfo Display() override { return display; }
+  POINT PointerStart() override { return pointer; }
+  std::vector<InputEvent> WaitForEvents(std::optional<std::uint64_t> dueMs) override;
+
  private:
+  struct Step {
+    enum class Kind { kInput, kAdvanceToTimer, kAdvance, kCall } kind;
+    InputEvent input;
+    std::uint64_t ms = 0;
+    std::function<void()> call;
+  };
+  ScriptedHost& Inject(InputEvent::Kind kind, UINT key, int button, int x, int y);
+  void ScriptError(const std::string& message);
+
   std::filesystem::path m_root;
+  std::deque<Step> m_script;
+  int m_exhaustedWaits = 0;
 };
 
 // Installs a host for the life of a scope (a test), restoring the previous one after.

@@ -76,3 +76,6 @@ HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 HWND WindowFromDC(HDC dc);
+// Fills a rectangle with a brush (a brush handle, or a system colour index plus one).
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+HBRUSH GetSysColorBrush(int index);

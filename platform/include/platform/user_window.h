@@ -6,6 +6,16 @@
 #include "platform/win_types.h"
 
 using ATOM = WORD;
+
+// Errors of the window system.
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
+constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
+constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
+constexpr DWORD ERROR_INVALID_INDEX = 1413;
+constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 // A class name given as an atom in the place of a string.
