@@ -1,0 +1,102 @@
+// A control-driver simulator for one test: a private folder holding its sockets, firmware file
+// and log; the simulator is started in the background on construction and stopped on
+// destruction. The test target defines ACPI_SIM_PATH, the acpi_sim program.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace testsupport {
+
+// A folder under the temporary folder, removed with the object. Its path is short enough for a
+// Unix socket address.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "simtest-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+
+  void Write(const std::filesystem::path& relative, const std::string& text) const {
+    std::filesystem::path path = m_path / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+class SimInstance {
+ public:
+  static constexpr const char* kDefaultFirmware =
+      "device 0x00120031 1   # Snapwake on\n"
+      "device 0x00020021 0\n"
+      "method _STA 0x0F\n";
+
+  explicit SimInstance(const std::string& firmware = kDefaultFirmware) {
+    m_dir.Write("firmware.txt", firmware);
+    m_started = Sim({"start", "--config", (m_dir.Path() / "firmware.txt").string(), "--log",
+                     LogPath().string()});
+  }
+  ~SimInstance() {
+    if (m_started.exitCode == 0) Sim({"stop"});
+  }
+  SimInstance(const SimInstance&) = delete;
+  SimInstance& operator=(const SimInstance&) = delete;
+
+  // The result of `acpi_sim start`; exit code 0 when it serves.
+  const ProgramResult& Started() const { return m_started; }
+  const std::filesystem::path& Dir() const { return m_dir.Path(); }
+  std::filesystem::path DeviceDir() const { return m_dir.Path() / "devices"; }
+  std::filesystem::path LogPath() const { return m_dir.Path() / "sim.log"; }
+
+  // Runs acpi_sim with these arguments against this instance's folder.
+  ProgramResult Sim(std::vector<std::string> args) const {
+    args.insert(args.begin(), ACPI_SIM_PATH);
+    args.push_back("--dir");
+    args.push_back(DeviceDir().string());
+    return RunProgram(args);
+  }
+
+  // The log's lines once every device connection has ended, so that closes are in it.
+  std::vector<std::string> LogLinesWhenIdle() const {
+    Sim({"idle"});
+    std::ifstream in(LogPath());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The log lines that record requests and their answers, without the connection number.
+  std::vector<std::string> RequestLinesWhenIdle() const {
+    std::vector<std::string> requests;
+    for (const std::string& line : LogLinesWhenIdle()) {
+      std::size_t space = line.find(' ');
+      if (line.rfind("#", 0) == 0 && space != std::string::npos) {
+        requests.push_back(line.substr(space + 1));
+      }
+    }
+    return requests;
+  }
+
+ private:
+  TempDir m_dir;
+  ProgramResult m_started;
+};
+
+}  // namespace testsupport
