@@ -62,6 +62,10 @@ HBITMAP CreateBitmapSurface(int width, int height);
 // The pixels of a bitmap handle.
 bool GetBitmapSurface(HBITMAP bitmap, Surface* surface);
 
+// The display that display DCs and GetDeviceCaps describe: size in pixels and dots per inch.
+// The window system sets it from the host's display; until then 1920 x 1080 at 96 dpi.
+void SetDisplayMetrics(int width, int height, int dpi);
+
 // Number of live GDI objects (DCs, bitmaps, brushes, fonts; stock objects not counted), for
 // tests that check nothing leaks.
 std::size_t LiveObjectCount();

@@ -1,0 +1,36 @@
+// The objects behind GDI+'s flat handles, shared by the image and drawing code, and the
+// start-up state they check.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdiplus.h"
+
+namespace Gdiplus {
+
+class GpImage {
+ public:
+  int width = 0;
+  int height = 0;
+  // Blue-green-red-alpha, straight alpha, rows top-down.
+  std::vector<std::uint8_t> pixels;
+  // The premultiplied copy handed out by a PARGB lock, alive until the unlock.
+  std::vector<std::uint8_t> lockCopy;
+  bool locked = false;
+};
+
+class GpGraphics {
+ public:
+  HDC dc = nullptr;
+  SmoothingMode smoothing = SmoothingModeDefault;
+};
+
+}  // namespace Gdiplus
+
+namespace platform::gdiplus {
+
+// True while at least one GdiplusStartup has not been shut down.
+bool Started();
+
+}  // namespace platform::gdiplus
