@@ -18,6 +18,9 @@ bool PassesFilter(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax);
 void PushInput(const MSG& msg);
 // Turns one host event into input messages (input.cpp).
 void DeliverHostInput(const InputEvent& event);
+// Work done as an input message is taken from the queue (mouse activation of a press); false
+// when the message is eaten.
+bool ProcessRetrievedInput(const MSG& msg);
 
 // Timers: the NowMs() at which the next one falls due, and the WM_TIMER of one that is due.
 std::optional<std::uint64_t> NextTimerDue();

@@ -123,16 +123,6 @@ void QueueMouse(UINT clientMsg, UINT ncMsg, POINT screen, bool allowDouble, int 
   Window* w = Find(target);
   if (w == nullptr) return;
   bool press = allowDouble;
-  if (press && s.capture == nullptr) {
-    HWND root = GetAncestor(target, GA_ROOT);
-    if (root != GetActiveWindow()) {
-      LRESULT answer = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
-                                    MAKELPARAM(static_cast<int>(hit), static_cast<int>(clientMsg)));
-      if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(root);
-      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
-      if (Find(target) == nullptr) return;
-    }
-  }
   if (hit != HTCLIENT) {
     Push(target, ncMsg, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
     return;
@@ -247,6 +237,25 @@ void DeliverHostInput(const InputEvent& e) {
       PostQuitMessage(0);
       return;
   }
+}
+
+bool ProcessRetrievedInput(const MSG& msg) {
+  bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+               msg.message == WM_MBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+               msg.message == WM_RBUTTONDBLCLK || msg.message == WM_MBUTTONDBLCLK ||
+               msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN;
+  if (!press || State().capture != nullptr || Find(msg.hwnd) == nullptr) return true;
+  // A press on a window of an inactive top-level window asks the window how to activate.
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (root == GetActiveWindow()) return true;
+  bool client = msg.message < WM_NCMOUSEMOVE || msg.message > WM_NCRBUTTONUP;
+  LRESULT hit = client ? HTCLIENT : static_cast<LRESULT>(msg.wParam);
+  UINT mouseMsg = client ? msg.message : msg.message - WM_NCLBUTTONDOWN + WM_LBUTTONDOWN;
+  LRESULT answer = SendMessageW(msg.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                MAKELPARAM(static_cast<int>(hit), static_cast<int>(mouseMsg)));
+  if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(root);
+  if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
+  return Find(msg.hwnd) != nullptr;
 }
 
 void ForgetPointerState(HWND hwnd) {

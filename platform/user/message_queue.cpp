@@ -50,7 +50,9 @@ bool Peek(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
     if (remove) q.quit = false;
     return true;
   }
-  if (TakeFrom(q.input, hwnd, min, max, remove, out)) return true;
+  while (TakeFrom(q.input, hwnd, min, max, remove, out)) {
+    if (!remove || ProcessRetrievedInput(*out)) return true;
+  }
   if (TakePaintMessage(hwnd, min, max, out)) return true;
   if (TakeTimerMessage(hwnd, min, max, remove, out)) return true;
   return false;
