@@ -14,6 +14,7 @@
 #include "platform/kernel_mutex.h"
 #include "platform/kernel_profile.h"
 #include "platform/kernel_resources.h"
+#include "platform/power.h"
 #include "platform/resource_images.h"
 #include "platform/setup_devices.h"
 #include "platform/user_controls.h"
