@@ -37,6 +37,7 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using PVOID = void*;
 using LPDWORD = DWORD*;
+using PDWORD = DWORD*;
 using PBOOL = BOOL*;
 using PBYTE = BYTE*;
 using LPBYTE = BYTE*;
