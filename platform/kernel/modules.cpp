@@ -7,6 +7,7 @@
 #include "internal/utf.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_modules.h"
+#include "platform/kernel_resources.h"
 
 namespace platform {
 namespace {
@@ -62,8 +63,8 @@ HMODULE HandleOf(const PseudoModule* module) {
 }  // namespace platform
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
-  const platform::PseudoModule* module =
-      name == nullptr ? nullptr : platform::FindModule({name, platform::WideLength(name)});
+  if (name == nullptr) return platform::ProgramModuleHandle();
+  const platform::PseudoModule* module = platform::FindModule({name, platform::WideLength(name)});
   if (module == nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -77,6 +78,10 @@ HMODULE LoadLibraryW(LPCWSTR name) {
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   const platform::PseudoModule* m = platform::ModuleOf(module);
+  if (m == nullptr && module != nullptr && module == platform::ProgramModuleHandle()) {
+    SetLastError(ERROR_PROC_NOT_FOUND);  // the program exports nothing
+    return nullptr;
+  }
   if (m == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -91,7 +96,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-  if (platform::ModuleOf(module) == nullptr) {
+  if (platform::ModuleOf(module) == nullptr && module != platform::ProgramModuleHandle()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -21,6 +21,15 @@ TEST(Modules, NamesMatchRegardlessOfCaseWithOrWithoutDll) {
   EXPECT_EQ(GetModuleHandleW(u"user32"), user);  // never unloaded
 }
 
+TEST(Modules, ANullNameIsTheProgramsModuleWhichExportsNothing) {
+  HMODULE program = GetModuleHandleW(nullptr);
+  EXPECT_EQ(program, ProgramModuleHandle());
+  EXPECT_NE(program, GetModuleHandleW(u"kernel32"));
+  EXPECT_EQ(GetProcAddress(program, "IsWow64Process"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(program));
+}
+
 TEST(Modules, UnknownModulesAndExportsFailWithTheirErrors) {
   for (LPCWSTR name : {u"ntdll", u"kernel", u"kernel32.dll.dll", u".dll", u""}) {
     SetLastError(0);

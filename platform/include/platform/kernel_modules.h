@@ -6,7 +6,8 @@
 #include "platform/win_types.h"
 
 // A module of the table by name, matched regardless of case, with or without ".dll". Unknown:
-// null and ERROR_MOD_NOT_FOUND. A null name is the program's own module.
+// null and ERROR_MOD_NOT_FOUND. A null name is the program's own module (ProgramModuleHandle),
+// which exports nothing.
 HMODULE GetModuleHandleW(LPCWSTR name);
 // The same lookup; the pseudo-modules are always loaded, so nothing is counted.
 HMODULE LoadLibraryW(LPCWSTR name);
