@@ -12,7 +12,7 @@
 #include "platform/win_types.h"
 
 // An integer resource id or type travels in a string pointer whose high bits are all zero.
-constexpr bool IS_INTRESOURCE(const void* p) {
+inline bool IS_INTRESOURCE(const void* p) {
   return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
 }
 inline LPWSTR MAKEINTRESOURCEW(ULONG_PTR id) {
