@@ -124,15 +124,6 @@ requires HandlerOf<T, Pmf, UINT(UINT, LPARAM)> LRESULT Call_u_u_l(CCmdTarget* ta
   return static_cast<LRESULT>((static_cast<T*>(target)->*pmf)(static_cast<UINT>(wParam), lParam));
 }
 
-// WM_SYSCOMMAND: void OnSysCommand(UINT nID, LPARAM lParam).
-template <class T, auto Pmf>
-requires HandlerOf<T, Pmf, void(UINT, LPARAM)> LRESULT Call_v_u_l(CCmdTarget* target, WPARAM wParam,
-                                                                  LPARAM lParam) {
-  HandlerPtr<T, void(UINT, LPARAM)> pmf = Pmf;
-  (static_cast<T*>(target)->*pmf)(static_cast<UINT>(wParam), lParam);
-  return 0;
-}
-
 // Walks a map and its base maps for the first entry of a window message (not a command).
 const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message);
 // Walks a map and its base maps for the first command entry whose code matches and whose id
@@ -195,5 +186,3 @@ const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UINT nCode, UINT
 #define ON_WM_KEYUP() {WM_KEYUP, 0, 0, 0, &::afx::Call_v_uuu<ThisClass, &ThisClass::OnKeyUp>},
 #define ON_WM_POWERBROADCAST() \
   {WM_POWERBROADCAST, 0, 0, 0, &::afx::Call_u_u_l<ThisClass, &ThisClass::OnPowerBroadcast>},
-#define ON_WM_SYSCOMMAND() \
-  {WM_SYSCOMMAND, 0, 0, 0, &::afx::Call_v_u_l<ThisClass, &ThisClass::OnSysCommand>},
