@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/advapi_registry.h"
+#include "platform/advapi_token.h"
 #include "platform/com_stream.h"
 #include "platform/crt_string.h"
 #include "platform/gdi.h"
