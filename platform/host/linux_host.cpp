@@ -1,9 +1,8 @@
-// The Linux host's clock, folders and effect reporting.
+// The Linux host's clock and folders.
 #include "host/linux_host.h"
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -35,10 +34,6 @@ std::filesystem::path LinuxHost::NamedObjectDir() {
     return std::filesystem::path(runtime) / "platform-objects";
   }
   return std::filesystem::path("/tmp") / ("platform-" + std::to_string(::geteuid()));
-}
-
-void LinuxHost::Perform(const Effect& effect) {
-  std::fprintf(stderr, "%s\n", effect.ToString().c_str());
 }
 
 }  // namespace platform

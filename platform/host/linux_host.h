@@ -1,8 +1,10 @@
 // The Linux host: the platform's default view of the machine it runs on. Files are read under
 // the root that PLATFORM_ROOT names (default "/"). Each group of facts lives in its own file:
-// linux_host.cpp (clock, folders, effects), linux_locale.cpp, linux_power.cpp,
+// linux_host.cpp (clock, folders), linux_effects.cpp, linux_locale.cpp, linux_power.cpp,
 // linux_session.cpp, linux_devices.cpp.
 #pragma once
+
+#include <mutex>
 
 #include "platform/host.h"
 
@@ -28,8 +30,13 @@ class LinuxHost : public Host {
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   void Perform(const Effect& effect) override;
 
+  // The effects performed so far, in order.
+  std::vector<Effect> Effects() const;
+
  private:
   std::filesystem::path m_root;
+  mutable std::mutex m_effectsLock;
+  std::vector<Effect> m_effects;
 };
 
 }  // namespace platform

@@ -1,0 +1,86 @@
+// The Linux host's effects: each is reported as one line on standard error and recorded; sleep,
+// hibernation and power-off are carried out through systemctl only when
+// PLATFORM_REAL_POWER_ACTIONS=1.
+#include "host/linux_effects.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/linux_host.h"
+
+namespace platform {
+namespace {
+
+// EWX_POWEROFF in ExitWindowsEx's flags.
+constexpr std::uint64_t kExitPowerOff = 0x00000008;
+
+// Runs systemctl with one fixed verb, found at a fixed place and given a fixed environment, so
+// nothing from outside the program decides what runs. Waits for it to end.
+void RunSystemctl(const std::string& verb) {
+  const char* program = nullptr;
+  for (const char* candidate : {"/usr/bin/systemctl", "/bin/systemctl"}) {
+    if (::access(candidate, X_OK) == 0) {
+      program = candidate;
+      break;
+    }
+  }
+  if (program == nullptr) {
+    std::fprintf(stderr, "systemctl not found: %s not carried out\n", verb.c_str());
+    return;
+  }
+  std::string arg0 = "systemctl";
+  std::string arg1 = verb;
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+  std::string locale = "LC_ALL=C";
+  char* envp[] = {path.data(), locale.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp) != 0) {
+    std::fprintf(stderr, "systemctl %s could not be started\n", verb.c_str());
+    return;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool RealPowerActionsAllowed() {
+  const char* value = std::getenv("PLATFORM_REAL_POWER_ACTIONS");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::optional<std::string> SystemctlVerbFor(const Effect& effect) {
+  if (effect.call == "SetSuspendState" && !effect.args.empty()) {
+    return effect.args[0] != 0 ? "hibernate" : "suspend";
+  }
+  if (effect.call == "ExitWindowsEx" && !effect.args.empty() &&
+      (effect.args[0] & kExitPowerOff) != 0) {
+    return "poweroff";
+  }
+  return std::nullopt;
+}
+
+void LinuxHost::Perform(const Effect& effect) {
+  std::fprintf(stderr, "%s\n", effect.ToString().c_str());
+  {
+    std::lock_guard guard(m_effectsLock);
+    m_effects.push_back(effect);
+  }
+  if (!RealPowerActionsAllowed()) return;
+  if (auto verb = SystemctlVerbFor(effect)) RunSystemctl(*verb);
+}
+
+std::vector<Effect> LinuxHost::Effects() const {
+  std::lock_guard guard(m_effectsLock);
+  return m_effects;
+}
+
+}  // namespace platform

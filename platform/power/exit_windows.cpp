@@ -1,0 +1,16 @@
+// ExitWindowsEx: log-off, shutdown, restart or power-off, reported to the host. Everything but
+// a log-off needs the shutdown privilege enabled in the process token, as on the platform.
+#include "internal/token_state.h"
+#include "platform/host.h"
+#include "platform/kernel_handles.h"
+#include "platform/power.h"
+
+BOOL ExitWindowsEx(UINT uFlags, DWORD dwReason) {
+  constexpr UINT kNeedsPrivilege = EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF;
+  if ((uFlags & kNeedsPrivilege) != 0 && !platform::ShutdownPrivilegeEnabled()) {
+    SetLastError(ERROR_PRIVILEGE_NOT_HELD);
+    return FALSE;
+  }
+  platform::CurrentHost().Perform(platform::Effect{"ExitWindowsEx", {uFlags, dwReason}});
+  return TRUE;
+}

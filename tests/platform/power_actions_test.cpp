@@ -1,0 +1,138 @@
+// Power actions: what SetSuspendState, ExitWindowsEx and SetThreadExecutionState report to the
+// host, the shutdown privilege ExitWindowsEx needs, and how the Linux host reports effects.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "host/linux_effects.h"
+#include "host/linux_host.h"
+#include "platform/advapi_token.h"
+#include "platform/kernel_handles.h"
+#include "platform/power.h"
+#include "platform/scripted_host.h"
+#include "scoped_env.h"
+
+namespace platform {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class PowerActionsTest : public ::testing::Test {
+ protected:
+  ScriptedHost host;
+  ScopedHost scope{host};
+
+  void SetUp() override { SetShutdownPrivilege(false); }
+
+  // Enables or disables the shutdown privilege as a program would; returns the last error of
+  // the adjustment.
+  static DWORD SetShutdownPrivilege(bool enable) {
+    HANDLE token = nullptr;
+    EXPECT_TRUE(
+        OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
+    TOKEN_PRIVILEGES tp{};
+    tp.PrivilegeCount = 1;
+    LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &tp.Privileges[0].Luid);
+    tp.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
+    AdjustTokenPrivileges(token, FALSE, &tp, 0, nullptr, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(token);
+    return error;
+  }
+};
+
+TEST_F(PowerActionsTest, SuspendAndHibernateAreReportedWithTheirArguments) {
+  EXPECT_TRUE(SetSuspendState(FALSE, FALSE, FALSE));
+  EXPECT_TRUE(SetSuspendState(TRUE, FALSE, FALSE));
+  EXPECT_TRUE(SetSuspendState(FALSE, TRUE, TRUE));
+  EXPECT_EQ(host.EffectLines(), (Lines{"SetSuspendState(0, 0, 0)", "SetSuspendState(1, 0, 0)",
+                                       "SetSuspendState(0, 1, 1)"}));
+}
+
+TEST_F(PowerActionsTest, PowerOffNeedsTheShutdownPrivilegeEnabled) {
+  const UINT flags = EWX_POWEROFF | EWX_FORCE;
+  const DWORD reason =
+      SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OPERATINGSYSTEM | SHTDN_REASON_MINOR_UPGRADE;
+  ASSERT_EQ(flags, 12u);
+  ASSERT_EQ(reason, 0x80020003u);
+
+  // Held but not enabled.
+  EXPECT_FALSE(ExitWindowsEx(flags, reason));
+  EXPECT_EQ(GetLastError(), ERROR_PRIVILEGE_NOT_HELD);
+  // Not held: enabling it is "not all assigned", and the power-off stays refused.
+  host.shutdownPrivilege = false;
+  EXPECT_EQ(SetShutdownPrivilege(true), ERROR_NOT_ALL_ASSIGNED);
+  EXPECT_FALSE(ExitWindowsEx(flags, reason));
+  EXPECT_TRUE(host.effects.empty());
+  // A log-off needs no privilege.
+  EXPECT_TRUE(ExitWindowsEx(EWX_LOGOFF, 0));
+
+  host.shutdownPrivilege = true;
+  EXPECT_EQ(SetShutdownPrivilege(true), ERROR_SUCCESS);
+  EXPECT_TRUE(ExitWindowsEx(flags, reason));
+  EXPECT_EQ(host.EffectLines(), (Lines{"ExitWindowsEx(0, 0)", "ExitWindowsEx(12, 0x80020003)"}));
+  SetShutdownPrivilege(false);
+}
+
+TEST_F(PowerActionsTest, ExecutionStateRequestsAndThePreviousState) {
+  // On a fresh thread, whose state starts empty.
+  std::thread([&] {
+    const struct {
+      EXECUTION_STATE flags;
+      EXECUTION_STATE result;
+    } steps[] = {
+        {ES_DISPLAY_REQUIRED, ES_CONTINUOUS},  // one-time: the lasting state stays
+        {ES_CONTINUOUS | ES_SYSTEM_REQUIRED, ES_CONTINUOUS},
+        {ES_DISPLAY_REQUIRED, ES_CONTINUOUS | ES_SYSTEM_REQUIRED},
+        {ES_CONTINUOUS, ES_CONTINUOUS | ES_SYSTEM_REQUIRED},
+        {ES_AWAYMODE_REQUIRED, 0},                   // away mode must be lasting
+        {ES_USER_PRESENT | ES_DISPLAY_REQUIRED, 0},  // no longer supported in combination
+        {0x00000100, 0},                             // unknown flag
+        {ES_CONTINUOUS | ES_AWAYMODE_REQUIRED | ES_SYSTEM_REQUIRED, ES_CONTINUOUS},
+    };
+    for (const auto& s : steps) EXPECT_EQ(SetThreadExecutionState(s.flags), s.result) << s.flags;
+  }).join();
+  EXPECT_EQ(host.EffectLines(),
+            (Lines{"SetThreadExecutionState(2)", "SetThreadExecutionState(0x80000001)",
+                   "SetThreadExecutionState(2)", "SetThreadExecutionState(0x80000000)",
+                   "SetThreadExecutionState(0x80000041)"}));
+}
+
+TEST(LinuxEffects, OnlySleepHibernateAndPowerOffHaveARealCommand) {
+  const struct {
+    Effect effect;
+    std::optional<std::string> verb;
+  } cases[] = {
+      {{"SetSuspendState", {0, 0, 0}}, "suspend"},
+      {{"SetSuspendState", {1, 0, 0}}, "hibernate"},
+      {{"ExitWindowsEx", {EWX_POWEROFF | EWX_FORCE, 0x80020003}}, "poweroff"},
+      {{"ExitWindowsEx", {EWX_REBOOT, 0}}, std::nullopt},
+      {{"ExitWindowsEx", {EWX_LOGOFF, 0}}, std::nullopt},
+      {{"SetThreadExecutionState", {ES_DISPLAY_REQUIRED}}, std::nullopt},
+      {{"SetSuspendState", {}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.effect.ToString());
+    EXPECT_EQ(SystemctlVerbFor(c.effect), c.verb);
+  }
+}
+
+TEST(LinuxEffects, AreReportedOnStandardErrorAndRecordedButNotCarriedOut) {
+  for (const char* value : {static_cast<const char*>(nullptr), "0", "yes", ""}) {
+    testsupport::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", value);
+    EXPECT_FALSE(RealPowerActionsAllowed());
+  }
+  testsupport::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", nullptr);
+  LinuxHost linux;
+  ::testing::internal::CaptureStderr();
+  linux.Perform(Effect{"SetSuspendState", {0, 0, 0}});
+  linux.Perform(Effect{"ExitWindowsEx", {12, 0x80020003}});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "SetSuspendState(0, 0, 0)\nExitWindowsEx(12, 0x80020003)\n");
+  auto effects = linux.Effects();
+  ASSERT_EQ(effects.size(), 2u);
+  EXPECT_EQ(effects[1].ToString(), "ExitWindowsEx(12, 0x80020003)");
+}
+
+}  // namespace
+}  // namespace platform
