@@ -19,10 +19,6 @@ namespace {
 
 namespace wire = devicewire;
 
-// The platform's code for a file name too long for the file system; the stand-in gives it when
-// the socket path does not fit a Unix socket address.
-constexpr DWORD kErrorFilenameTooLong = 206;
-
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
@@ -127,7 +123,8 @@ std::unique_ptr<DeviceEndpoint> LinuxHost::OpenDevice(std::u16string_view name, 
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) {
-    *error = kErrorFilenameTooLong;
+    // The socket path does not fit a Unix socket address.
+    *error = ERROR_FILENAME_EXCED_RANGE;
     return nullptr;
   }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);

@@ -140,7 +140,7 @@ TEST_F(DeviceSocket, APathTooLongForASocketAddressFailsClearly) {
   ScopedDeviceDir env(deep);
   DWORD error;
   EXPECT_EQ(Open(u"QVNACPI", &error), nullptr);
-  EXPECT_EQ(error, 206u);  // the platform's "file name too long"
+  EXPECT_EQ(error, ERROR_FILENAME_EXCED_RANGE);
 }
 
 TEST_F(DeviceSocket, OneRequestCrossesAsFramedAndTheCloseIsAnnounced) {
