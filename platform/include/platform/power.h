@@ -79,6 +79,14 @@ using PPOWER_POLICY = POWER_POLICY*;
 BOOLEAN GetCurrentPowerPolicies(PGLOBAL_POWER_POLICY pGlobalPowerPolicy,
                                 PPOWER_POLICY pPowerPolicy);
 
+// --- Power notifications ------------------------------------------------------------------
+
+// Events of WM_POWERBROADCAST (its wParam).
+constexpr UINT PBT_APMSUSPEND = 0x0004;
+constexpr UINT PBT_APMRESUMESUSPEND = 0x0007;
+constexpr UINT PBT_APMPOWERSTATUSCHANGE = 0x000A;
+constexpr UINT PBT_APMRESUMEAUTOMATIC = 0x0012;
+
 // --- Power actions --------------------------------------------------------------------------
 
 // Suspends (or, with bHibernate, hibernates) the machine; returns once it has resumed.
