@@ -1,0 +1,85 @@
+// The standard Static control: text and owner-drawn statics. A static without SS_NOTIFY is
+// transparent to the pointer (WM_NCHITTEST answers HTTRANSPARENT), so presses reach what lies
+// beneath it; its parent gives its colours through WM_CTLCOLORSTATIC.
+#include "internal/user_windows.h"
+#include "platform/win32.h"
+
+namespace platform::user {
+
+extern const int kStaticExtraBytes = 2 * static_cast<int>(sizeof(LONG_PTR));
+
+namespace {
+
+constexpr int kFontIndex = 0;
+
+void Paint(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  HWND parent = GetParent(h);
+  RECT client;
+  GetClientRect(h, &client);
+  DWORD style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  if ((style & SS_TYPEMASK) == SS_OWNERDRAW) {
+    DRAWITEMSTRUCT di{ODT_STATIC,
+                      static_cast<UINT>(GetDlgCtrlID(h)),
+                      0,
+                      ODA_DRAWENTIRE,
+                      IsWindowEnabled(h) ? 0u : ODS_DISABLED,
+                      h,
+                      dc,
+                      client,
+                      0};
+    if (parent != nullptr) {
+      SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID),
+                   reinterpret_cast<LPARAM>(&di));
+    }
+  } else if (parent != nullptr) {
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+    if (brush != nullptr && !(GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) {
+      FillRect(dc, &client, brush);
+    }
+  }
+  EndPaint(h, &ps);
+}
+
+}  // namespace
+
+LRESULT StaticWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_NCHITTEST:
+      if (!(GetWindowLongPtrW(h, GWL_STYLE) & SS_NOTIFY)) return HTTRANSPARENT;
+      return DefWindowProcW(h, msg, wParam, lParam);
+    case WM_LBUTTONDOWN:
+      if (GetWindowLongPtrW(h, GWL_STYLE) & SS_NOTIFY) {
+        SendMessageW(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), STN_CLICKED),
+                     reinterpret_cast<LPARAM>(h));
+      }
+      return 0;
+    case WM_PAINT:
+      Paint(h);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcW(h, msg, wParam, lParam);
+      InvalidateRect(h, nullptr, TRUE);
+      return r;
+    }
+    case WM_SETFONT:
+      SetWindowLongPtrW(h, kFontIndex, static_cast<LONG_PTR>(wParam));
+      if (lParam) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrW(h, kFontIndex);
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wParam, lParam);
+  }
+}
+
+}  // namespace platform::user
