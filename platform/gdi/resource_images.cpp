@@ -36,7 +36,7 @@ struct IconTable {
   std::mutex lock;
   std::map<std::pair<HINSTANCE, WORD>, HICON> byResource;
   std::map<std::uintptr_t, IconPixels> pixels;
-  std::uintptr_t next = 0x00020000;
+  std::uintptr_t next = 0x40000000;  // apart from GDI object handles
 };
 
 IconTable& Icons() {

@@ -92,6 +92,10 @@ Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
   return SetStatus(GdipDrawImageRectI(nativeGraphics, image->nativeImage, x, y, width, height));
 }
 
+Status Graphics::DrawImage(Image* image, const Rect& rect) {
+  return DrawImage(image, rect.X, rect.Y, rect.Width, rect.Height);
+}
+
 Status Graphics::GetLastStatus() const {
   return std::exchange(lastResult, Ok);
 }

@@ -185,6 +185,7 @@ class Graphics {
   // Draws the image stretched to the rectangle, composited source-over onto the DC's pixels,
   // which are premultiplied blue-green-red-alpha.
   Status DrawImage(Image* image, INT x, INT y, INT width, INT height);
+  Status DrawImage(Image* image, const Rect& rect);
   Status GetLastStatus() const;
 
  private:
