@@ -1,12 +1,122 @@
-// The Linux host's console session and input desktop.
+// The Linux host's console session and input desktop, from logind's state files and the
+// display variables. The console session is this process's own session (logind names sessions
+// by the kernel's audit session id in /proc/self/sessionid); it counts as active when logind
+// says it is a local session in the foreground of its seat, and the input desktop opens when,
+// in addition, a display is reachable and the session is not locked.
+#include "host/linux_session.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "host/host_files.h"
 #include "host/linux_host.h"
 
 namespace platform {
+namespace {
 
-DWORD LinuxHost::ActiveConsoleSessionId() { return 1; }
+constexpr std::size_t kSessionIdBytes = 32;
+constexpr std::size_t kSessionFileBytes = 16 * 1024;
 
-std::optional<DWORD> LinuxHost::SessionConnectState(DWORD) { return std::nullopt; }
+constexpr DWORD kNoSession = 0xFFFFFFFF;
 
-bool LinuxHost::InputDesktopOpenable() { return false; }
+// WTS_CONNECTSTATE_CLASS values.
+constexpr DWORD kWtsActive = 0;
+constexpr DWORD kWtsDisconnected = 4;
+constexpr DWORD kWtsInit = 9;
+
+std::optional<bool> Flag(std::string_view value) {
+  if (value == "1" || value == "yes" || value == "true") return true;
+  if (value == "0" || value == "no" || value == "false") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DWORD> SessionIdFromText(std::string_view text) {
+  std::string trimmed = TrimmedText(text);
+  DWORD id = 0;
+  auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), id);
+  if (ec != std::errc() || end != trimmed.data() + trimmed.size() || trimmed.empty() ||
+      id == kNoSession) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+LogindSession ParseLogindSession(std::string_view text) {
+  LogindSession session;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string key = TrimmedText(line.substr(0, eq));
+    std::string value = TrimmedText(line.substr(eq + 1));
+    if (key == "STATE") {
+      session.state = value;
+    } else if (key == "ACTIVE") {
+      session.active = Flag(value);
+    } else if (key == "REMOTE") {
+      session.remote = Flag(value).value_or(false);
+    } else if (key == "LOCKED_HINT") {
+      session.locked = Flag(value);
+    }
+  }
+  return session;
+}
+
+DWORD ConnectStateOf(const LogindSession& session) {
+  if (session.remote) return kWtsDisconnected;
+  if (session.state == "opening") return kWtsInit;
+  // Older logind versions write no STATE=; ACTIVE= then decides.
+  bool foreground =
+      session.state.empty() ? session.active.value_or(false) : session.state == "active";
+  return foreground ? kWtsActive : kWtsDisconnected;
+}
+
+bool DisplayReachable(const std::function<const char*(const char*)>& getenv) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+namespace {
+
+std::optional<LogindSession> ReadSession(const std::filesystem::path& root, DWORD id) {
+  auto text = ReadHostFile(root / "run/systemd/sessions" / std::to_string(id), kSessionFileBytes);
+  if (!text) return std::nullopt;
+  return ParseLogindSession(*text);
+}
+
+}  // namespace
+
+DWORD LinuxHost::ActiveConsoleSessionId() {
+  auto text = ReadHostFile(m_root / "proc/self/sessionid", kSessionIdBytes);
+  if (!text) return kNoSession;
+  return SessionIdFromText(*text).value_or(kNoSession);
+}
+
+std::optional<DWORD> LinuxHost::SessionConnectState(DWORD sessionId) {
+  if (sessionId == kNoSession) return std::nullopt;
+  // Without logind's word on the session the query fails, and the console counts as not
+  // interactive.
+  auto session = ReadSession(m_root, sessionId);
+  if (!session) return std::nullopt;
+  return ConnectStateOf(*session);
+}
+
+bool LinuxHost::InputDesktopOpenable() {
+  if (!DisplayReachable(std::getenv)) return false;
+  DWORD id = ActiveConsoleSessionId();
+  if (id == kNoSession) return true;  // no logind session to ask: only the display decides
+  auto session = ReadSession(m_root, id);
+  return !session || !session->locked.value_or(false);
+}
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/com_stream.h"
 #include "platform/crt_string.h"
 #include "platform/gdi.h"
+#include "platform/input_desktop.h"
 #include "platform/kernel_devices.h"
 #include "platform/kernel_global.h"
 #include "platform/kernel_handles.h"
@@ -27,3 +28,4 @@
 #include "platform/user_rect.h"
 #include "platform/user_window.h"
 #include "platform/win_types.h"
+#include "platform/wts_session.h"
