@@ -8,6 +8,7 @@
 #include "platform/kernel_handles.h"
 #include "platform/kernel_modules.h"
 #include "platform/kernel_resources.h"
+#include "platform/user_layered.h"
 
 namespace platform {
 namespace {
@@ -34,6 +35,8 @@ struct PseudoExport {
 
 const PseudoExport kExports[] = {
     {u"kernel32", "IsWow64Process", ExportOf(&IsWow64Process)},
+    {u"user32", "SetLayeredWindowAttributes", ExportOf(&SetLayeredWindowAttributes)},
+    {u"user32", "UpdateLayeredWindow", ExportOf(&UpdateLayeredWindow)},
 };
 
 const PseudoModule* FindModule(std::u16string_view name) {

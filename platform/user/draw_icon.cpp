@@ -46,7 +46,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
           pixels.bgra.data() + (static_cast<std::size_t>(row) * pixels.width + col) * 4;
       BYTE* dst = s.Row(sy) + static_cast<std::ptrdiff_t>(sx) * 4;
       const int a = src[3];
-      for (int c = 0; c < 3; ++c) dst[c] = static_cast<BYTE>((src[c] * a + dst[c] * (255 - a)) / 255);
+      for (int c = 0; c < 3; ++c)
+        dst[c] = static_cast<BYTE>((src[c] * a + dst[c] * (255 - a)) / 255);
       dst[3] = static_cast<BYTE>(a + dst[3] * (255 - a) / 255);
     }
   }
