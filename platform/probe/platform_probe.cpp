@@ -1,5 +1,6 @@
 // Prints what the platform stand-in sees of this machine through the Linux host.
 #include <cstdio>
+#include <iterator>
 
 #include "platform/host.h"
 
@@ -15,5 +16,27 @@ int main() {
     std::printf("Power button action:  (policy unreadable)\n");
   }
   std::printf("Interface language:   0x%04x\n", host.UiLanguage());
+
+  // The console check the popup makes: which session, its state, and the input desktop.
+  static const char* const kStates[] = {"active",       "connected", "connect query", "shadow",
+                                        "disconnected", "idle",      "listen",        "reset",
+                                        "down",         "init"};
+  DWORD session = host.ActiveConsoleSessionId();
+  auto state = host.SessionConnectState(session);
+  if (session == 0xFFFFFFFF) {
+    std::printf("Console session:      none\n");
+  } else {
+    std::printf("Console session:      %u\n", session);
+  }
+  if (state && *state < std::size(kStates)) {
+    std::printf("Console state:        %s\n", kStates[*state]);
+  } else {
+    std::printf("Console state:        (query fails)\n");
+  }
+  bool desktop = host.InputDesktopOpenable();
+  std::printf("Input desktop:        %s\n", desktop ? "openable" : "not openable");
+  std::printf("Console interactive:  %s\n", state == DWORD{0} && desktop ? "yes" : "no");
+  std::printf("Shutdown privilege:   %s\n", host.HoldsShutdownPrivilege() ? "held" : "not held");
+  std::printf("Named objects in:     %s\n", host.NamedObjectDir().c_str());
   return 0;
 }
