@@ -57,6 +57,8 @@ class HGlobalStream final : public IStream {
     if (written != nullptr) *written = 0;
     if (buffer == nullptr) return E_POINTER;
     const ULONGLONG end = position_ + bytes;
+    // A block is addressed by SIZE_T; a position beyond it (32-bit processes) cannot be written.
+    if (end > std::numeric_limits<SIZE_T>::max()) return STG_E_MEDIUMFULL;
     if (end > GlobalSize(block_) && !platform::ResizeGlobalBlock(block_, end)) {
       return STG_E_MEDIUMFULL;
     }
@@ -95,6 +97,7 @@ class HGlobalStream final : public IStream {
   }
 
   HRESULT SetSize(ULARGE_INTEGER newSize) override {
+    if (newSize.QuadPart > std::numeric_limits<SIZE_T>::max()) return STG_E_MEDIUMFULL;
     if (newSize.QuadPart > GlobalSize(block_) &&
         !platform::ResizeGlobalBlock(block_, newSize.QuadPart)) {
       return STG_E_MEDIUMFULL;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The largest block, as for the 32-bit processes the programs are: 2 GiB.
+constexpr SIZE_T kMaxBlockBytes = SIZE_T{1} << 31;
+
 struct Block {
   void* data = nullptr;
   SIZE_T size = 0;
@@ -37,6 +40,10 @@ Block* Find(BlockTable& t, HGLOBAL handle) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+  if (bytes > kMaxBlockBytes) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   // One byte at least, so every block has a distinct address.
   void* data = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(bytes == 0 ? 1 : bytes, 1)
                                             : std::malloc(bytes == 0 ? 1 : bytes);
@@ -121,7 +128,7 @@ bool ResizeGlobalBlock(HGLOBAL handle, SIZE_T bytes) {
   BlockTable& t = Blocks();
   std::lock_guard<std::mutex> guard(t.lock);
   Block* b = Find(t, handle);
-  if (b == nullptr || !b->movable || b->locks != 0) return false;
+  if (b == nullptr || !b->movable || b->locks != 0 || bytes > kMaxBlockBytes) return false;
   void* grown = std::realloc(b->data, bytes == 0 ? 1 : bytes);
   if (grown == nullptr) return false;
   if (bytes > b->size) std::memset(static_cast<BYTE*>(grown) + b->size, 0, bytes - b->size);

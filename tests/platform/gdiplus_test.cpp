@@ -87,6 +87,8 @@ TEST(GlobalMemoryTest, FixedAndMovableBlocks) {
   EXPECT_EQ(GlobalFree(movable), nullptr);
   EXPECT_EQ(GlobalFree(movable), movable);  // no longer a block
   EXPECT_EQ(GlobalLock(movable), nullptr);
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, (SIZE_T{1} << 31) + 1), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
 TEST(HGlobalStreamTest, ReadsSeeksAndWritesWithinItsBlock) {
@@ -120,6 +122,12 @@ TEST(HGlobalStreamTest, ReadsSeeksAndWritesWithinItsBlock) {
   EXPECT_EQ(s->Seek(LARGE_INTEGER{4}, STREAM_SEEK_SET, nullptr), S_OK);
   EXPECT_EQ(s->Read(buf, 2, &got), S_OK);
   EXPECT_EQ(std::memcmp(buf, "45", 2), 0);
+  // A write far past the end needs a block that cannot be had: refused, nothing written.
+  EXPECT_EQ(s->Seek(LARGE_INTEGER{0x7FFFFFFFFFFFFF00}, STREAM_SEEK_SET, nullptr), S_OK);
+  EXPECT_EQ(s->Write("x", 1, &got), STG_E_MEDIUMFULL);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(s->Read(buf, 1, &got), S_FALSE);
+  EXPECT_EQ(got, 0u);
   s->Release();
 }
 

@@ -10,7 +10,8 @@ constexpr UINT GMEM_ZEROINIT = 0x0040;
 constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 
-// Null with ERROR_NOT_ENOUGH_MEMORY when the block cannot be had.
+// Null with ERROR_NOT_ENOUGH_MEMORY when the block cannot be had; no block is larger than
+// 2 GiB, the most a 32-bit process can have.
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 // The block's first byte; null with ERROR_INVALID_HANDLE for a handle that is not a block.
 LPVOID GlobalLock(HGLOBAL block);
