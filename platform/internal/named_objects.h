@@ -34,7 +34,8 @@ class NamedObjectHold {
 // The file name that stands for an object name of a kind ("mutex"): letters, digits, '-' and
 // '_' stand for themselves, every other UTF-16 unit is "%" and four hex digits, so distinct
 // names (which compare case-sensitively) never share a file and no name leaves the folder.
-// Empty when the result would be longer than a file name may be.
+// A name whose file name would be too long is "~" and the SHA-256 of its UTF-16 units.
+// Empty only for a kind too long for any file name.
 std::string NamedObjectFileName(std::u16string_view name, std::string_view kind);
 
 // Opens the named-object folder, creating its last component with mode 0700 when missing. The

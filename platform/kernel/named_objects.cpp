@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include "internal/sha256.h"
+
 namespace platform {
 namespace {
 
@@ -187,10 +189,17 @@ std::string NamedObjectFileName(std::u16string_view name, std::string_view kind)
       for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
     }
   }
-  out += '.';
-  out += kind;
-  if (out.size() > NAME_MAX) return {};
-  return out;
+  std::string suffix = "." + std::string(kind);
+  if (out.size() + suffix.size() <= NAME_MAX) return out + suffix;
+  // Too long for a file name: the digest of the name's UTF-16 units stands for it. "~" never
+  // appears in a name written out, so the two forms never meet.
+  std::string units;
+  for (char16_t c : name) {
+    units += static_cast<char>(c & 0xFF);
+    units += static_cast<char>(c >> 8);
+  }
+  std::string hashed = "~" + Sha256Hex(units) + suffix;
+  return hashed.size() <= NAME_MAX ? hashed : std::string();
 }
 
 int OpenNamedObjectDir(const std::filesystem::path& dir, DWORD* error) {

@@ -37,25 +37,25 @@ class CRecordingApp : public CWinApp {
   BOOL m_initResult;
 };
 
-class MfcAppEntry : public ::testing::Test {
+class AppEntry : public ::testing::Test {
  protected:
   platform::ScriptedHost m_host;
   platform::ScopedHost m_scope{m_host};
 };
 
-TEST_F(MfcAppEntry, InitInstanceFalseRunsTheExitProcessingAndNoLoop) {
+TEST_F(AppEntry, InitInstanceFalseRunsTheExitProcessingAndNoLoop) {
   CRecordingApp app(FALSE);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 0);
   EXPECT_EQ(app.calls, (std::vector<std::string>{"InitInstance", "ExitInstance"}));
 }
 
-TEST_F(MfcAppEntry, InitInstanceTrueRunsTheLoopWhoseResultIsTheExitCode) {
+TEST_F(AppEntry, InitInstanceTrueRunsTheLoopWhoseResultIsTheExitCode) {
   CRecordingApp app(TRUE);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 7);
   EXPECT_EQ(app.calls, (std::vector<std::string>{"InitInstance", "Run"}));
 }
 
-TEST_F(MfcAppEntry, TheFrameworkLoopEndsInExitInstance) {
+TEST_F(AppEntry, TheFrameworkLoopEndsInExitInstance) {
   class CLoopApp : public CWinApp {
    public:
     BOOL InitInstance() override { return TRUE; }
@@ -63,12 +63,12 @@ TEST_F(MfcAppEntry, TheFrameworkLoopEndsInExitInstance) {
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 0);
 }
 
-TEST_F(MfcAppEntry, WithoutAnApplicationObjectTheEntryFails) {
+TEST_F(AppEntry, WithoutAnApplicationObjectTheEntryFails) {
   ASSERT_EQ(AfxGetApp(), nullptr);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), -1);
 }
 
-TEST_F(MfcAppEntry, TheApplicationRegistersItselfUntilDestroyed) {
+TEST_F(AppEntry, TheApplicationRegistersItselfUntilDestroyed) {
   {
     CRecordingApp app(FALSE);
     EXPECT_EQ(AfxGetApp(), &app);
@@ -81,7 +81,7 @@ TEST_F(MfcAppEntry, TheApplicationRegistersItselfUntilDestroyed) {
   EXPECT_EQ(AfxGetInstanceHandle(), nullptr);
 }
 
-TEST_F(MfcAppEntry, RestartFlagsDecideTheRegistrationAndTheQueries) {
+TEST_F(AppEntry, RestartFlagsDecideTheRegistrationAndTheQueries) {
   const struct {
     DWORD flags;
     std::vector<std::string> effects;
@@ -129,7 +129,7 @@ TEST_F(MfcAppEntry, RestartFlagsDecideTheRegistrationAndTheQueries) {
   }
 }
 
-TEST_F(MfcAppEntry, NameDefaultsToTheExecutableAndKeysTheProfile) {
+TEST_F(AppEntry, NameDefaultsToTheExecutableAndKeysTheProfile) {
   CRecordingApp app(FALSE);
   EXPECT_EQ(app.m_pszAppName, nullptr);
   AfxWinMain(nullptr, nullptr, nullptr, 1);
@@ -143,7 +143,7 @@ TEST_F(MfcAppEntry, NameDefaultsToTheExecutableAndKeysTheProfile) {
   EXPECT_EQ(std::u16string(app.m_pszProfileName), u"test_platform");
 }
 
-TEST_F(MfcAppEntry, AGivenNameIsKept) {
+TEST_F(AppEntry, AGivenNameIsKept) {
   CRecordingApp app(FALSE, u"Halden");
   AfxWinMain(nullptr, nullptr, nullptr, 1);
   EXPECT_EQ(std::u16string(app.m_pszAppName), u"Halden");
@@ -158,7 +158,7 @@ BEGIN_MESSAGE_MAP(CHelpApp, CWinApp)
 ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
-TEST(MfcAppCommands, HelpCommandHasTheFrameworkHandler) {
+TEST(AppCommands, HelpCommandHasTheFrameworkHandler) {
   CHelpApp app;
   AFX_CMDHANDLERINFO info{nullptr};
   EXPECT_TRUE(app.OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, &info));

@@ -122,9 +122,9 @@ class CDrawButton : public CButton {
   Log& m_log;
 };
 
-class MfcWnd : public ::testing::Test {
+class WndTest : public ::testing::Test {
  protected:
-  MfcWnd() {
+  WndTest() {
     g_classLog = &m_log;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -132,7 +132,7 @@ class MfcWnd : public ::testing::Test {
     wc.lpszClassName = kClassName;
     ::RegisterClassExW(&wc);
   }
-  ~MfcWnd() override { g_classLog = nullptr; }
+  ~WndTest() override { g_classLog = nullptr; }
 
   // A top-level window attached to wnd while it is created.
   static void Create(CWnd& wnd, HWND parent = nullptr, UINT id = 0) {
@@ -152,7 +152,7 @@ class MfcWnd : public ::testing::Test {
   Log m_log;
 };
 
-TEST_F(MfcWnd, CreationAttachesBeforeTheFirstMessage) {
+TEST_F(WndTest, CreationAttachesBeforeTheFirstMessage) {
   CLoggingWnd wnd(m_log);
   Create(wnd);
   ASSERT_NE(wnd.m_hWnd, nullptr);
@@ -169,7 +169,7 @@ TEST_F(MfcWnd, CreationAttachesBeforeTheFirstMessage) {
   EXPECT_EQ(wnd.m_hWnd, nullptr);
 }
 
-TEST_F(MfcWnd, MapEntriesThenBaseMapThenDefaultProcessing) {
+TEST_F(WndTest, MapEntriesThenBaseMapThenDefaultProcessing) {
   CDerivedWnd wnd(m_log);
   Create(wnd);
   Take();
@@ -193,7 +193,7 @@ TEST_F(MfcWnd, MapEntriesThenBaseMapThenDefaultProcessing) {
   }
 }
 
-TEST_F(MfcWnd, CommandsRouteByIdAndOwnerDrawGoesBackToTheControl) {
+TEST_F(WndTest, CommandsRouteByIdAndOwnerDrawGoesBackToTheControl) {
   CLoggingWnd parent(m_log, "parent");
   Create(parent);
   CDrawButton button(m_log);
@@ -223,7 +223,7 @@ TEST_F(MfcWnd, CommandsRouteByIdAndOwnerDrawGoesBackToTheControl) {
   EXPECT_EQ(Take(), (Log{"class WM_DRAWITEM"}));
 }
 
-TEST_F(MfcWnd, ControlColourRequestsCarryTheirKind) {
+TEST_F(WndTest, ControlColourRequestsCarryTheirKind) {
   CLoggingWnd wnd(m_log);
   Create(wnd);
   Take();
@@ -234,7 +234,7 @@ TEST_F(MfcWnd, ControlColourRequestsCarryTheirKind) {
   EXPECT_EQ(Take(), (Log{"wnd OnCtlColor 3", "class WM_CTLCOLORBTN"}));
 }
 
-TEST_F(MfcWnd, SubclassingRoutesAnExistingWindowUntilUnsubclassed) {
+TEST_F(WndTest, SubclassingRoutesAnExistingWindowUntilUnsubclassed) {
   const HWND hWnd = ::CreateWindowExW(0, kClassName, u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
                                       nullptr, nullptr);
   ASSERT_NE(hWnd, nullptr);
@@ -257,7 +257,7 @@ TEST_F(MfcWnd, SubclassingRoutesAnExistingWindowUntilUnsubclassed) {
   ::DestroyWindow(hWnd);
 }
 
-TEST_F(MfcWnd, AnObjectDestroysItsWindowWhenItGoes) {
+TEST_F(WndTest, AnObjectDestroysItsWindowWhenItGoes) {
   HWND hWnd = nullptr;
   {
     CLoggingWnd wnd(m_log);
@@ -268,7 +268,7 @@ TEST_F(MfcWnd, AnObjectDestroysItsWindowWhenItGoes) {
   EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
 }
 
-TEST_F(MfcWnd, PreTranslationWalksFromTheTargetUpToTheStop) {
+TEST_F(WndTest, PreTranslationWalksFromTheTargetUpToTheStop) {
   CLoggingWnd top(m_log, "top");
   Create(top);
   CLoggingWnd middle(m_log, "middle");
@@ -298,7 +298,7 @@ TEST_F(MfcWnd, PreTranslationWalksFromTheTargetUpToTheStop) {
   }
 }
 
-TEST_F(MfcWnd, StyleChangesReportWhetherAnythingChanged) {
+TEST_F(WndTest, StyleChangesReportWhetherAnythingChanged) {
   CLoggingWnd wnd(m_log);
   ASSERT_TRUE(
       wnd.CreateEx(0, kClassName, u"", WS_POPUP | WS_CAPTION, 0, 0, 100, 50, nullptr, nullptr));

@@ -87,15 +87,31 @@ TEST_F(MutexTest, NamesAreCaseSensitiveAndNeverLeaveTheFolder) {
 }
 
 TEST_F(MutexTest, LongNamesAndMissingNames) {
-  // The longest name whose file name fits: 249 characters and the ".mutex" suffix.
-  std::u16string longest(249, u'n');
-  HANDLE h = CreateMutexW(nullptr, FALSE, longest.c_str());
-  EXPECT_NE(h, nullptr);
-  CloseHandle(h);
-  std::u16string tooLong(250, u'n');
-  EXPECT_EQ(CreateMutexW(nullptr, FALSE, tooLong.c_str()), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+  // Names up to MAX_PATH characters work, also those too long to be written out as a file
+  // name, and distinct long names stay distinct.
+  const std::u16string names[] = {
+      std::u16string(249, u'n'),      std::u16string(250, u'n'),
+      std::u16string(MAX_PATH, u'n'), std::u16string(MAX_PATH - 1, u'n') + u"m",
+      std::u16string(200, u'\u00e9'),
+  };
+  std::vector<HANDLE> handles;
+  for (const auto& name : names) {
+    HANDLE h = CreateMutexW(nullptr, FALSE, name.c_str());
+    ASSERT_NE(h, nullptr) << name.size();
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << name.size();
+    handles.push_back(h);
+  }
+  for (const auto& name : names) {
+    HANDLE h = OpenMutexW(0, FALSE, name.c_str());
+    EXPECT_NE(h, nullptr);
+    CloseHandle(h);
+  }
+  for (HANDLE h : handles) CloseHandle(h);
+  EXPECT_TRUE(NameFiles().empty());
+
   std::u16string overMaxPath(MAX_PATH + 1, u'n');
+  EXPECT_EQ(CreateMutexW(nullptr, FALSE, overMaxPath.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
   EXPECT_EQ(OpenMutexW(0, FALSE, overMaxPath.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
 
