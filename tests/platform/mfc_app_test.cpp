@@ -37,25 +37,25 @@ class CRecordingApp : public CWinApp {
   BOOL m_initResult;
 };
 
-class AppEntry : public ::testing::Test {
+class MfcAppEntry : public ::testing::Test {
  protected:
   platform::ScriptedHost m_host;
   platform::ScopedHost m_scope{m_host};
 };
 
-TEST_F(AppEntry, InitInstanceFalseRunsTheExitProcessingAndNoLoop) {
+TEST_F(MfcAppEntry, InitInstanceFalseRunsTheExitProcessingAndNoLoop) {
   CRecordingApp app(FALSE);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 0);
   EXPECT_EQ(app.calls, (std::vector<std::string>{"InitInstance", "ExitInstance"}));
 }
 
-TEST_F(AppEntry, InitInstanceTrueRunsTheLoopWhoseResultIsTheExitCode) {
+TEST_F(MfcAppEntry, InitInstanceTrueRunsTheLoopWhoseResultIsTheExitCode) {
   CRecordingApp app(TRUE);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 7);
   EXPECT_EQ(app.calls, (std::vector<std::string>{"InitInstance", "Run"}));
 }
 
-TEST_F(AppEntry, TheFrameworkLoopEndsInExitInstance) {
+TEST_F(MfcAppEntry, TheFrameworkLoopEndsInExitInstance) {
   class CLoopApp : public CWinApp {
    public:
     BOOL InitInstance() override { return TRUE; }
@@ -63,12 +63,12 @@ TEST_F(AppEntry, TheFrameworkLoopEndsInExitInstance) {
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 0);
 }
 
-TEST_F(AppEntry, WithoutAnApplicationObjectTheEntryFails) {
+TEST_F(MfcAppEntry, WithoutAnApplicationObjectTheEntryFails) {
   ASSERT_EQ(AfxGetApp(), nullptr);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), -1);
 }
 
-TEST_F(AppEntry, TheApplicationRegistersItselfUntilDestroyed) {
+TEST_F(MfcAppEntry, TheApplicationRegistersItselfUntilDestroyed) {
   {
     CRecordingApp app(FALSE);
     EXPECT_EQ(AfxGetApp(), &app);
@@ -81,7 +81,7 @@ TEST_F(AppEntry, TheApplicationRegistersItselfUntilDestroyed) {
   EXPECT_EQ(AfxGetInstanceHandle(), nullptr);
 }
 
-TEST_F(AppEntry, RestartFlagsDecideTheRegistrationAndTheQueries) {
+TEST_F(MfcAppEntry, RestartFlagsDecideTheRegistrationAndTheQueries) {
   const struct {
     DWORD flags;
     std::vector<std::string> effects;
@@ -129,7 +129,7 @@ TEST_F(AppEntry, RestartFlagsDecideTheRegistrationAndTheQueries) {
   }
 }
 
-TEST_F(AppEntry, NameDefaultsToTheExecutableAndKeysTheProfile) {
+TEST_F(MfcAppEntry, NameDefaultsToTheExecutableAndKeysTheProfile) {
   CRecordingApp app(FALSE);
   EXPECT_EQ(app.m_pszAppName, nullptr);
   AfxWinMain(nullptr, nullptr, nullptr, 1);
@@ -143,7 +143,7 @@ TEST_F(AppEntry, NameDefaultsToTheExecutableAndKeysTheProfile) {
   EXPECT_EQ(std::u16string(app.m_pszProfileName), u"test_platform");
 }
 
-TEST_F(AppEntry, AGivenNameIsKept) {
+TEST_F(MfcAppEntry, AGivenNameIsKept) {
   CRecordingApp app(FALSE, u"Halden");
   AfxWinMain(nullptr, nullptr, nullptr, 1);
   EXPECT_EQ(std::u16string(app.m_pszAppName), u"Halden");
@@ -158,7 +158,7 @@ BEGIN_MESSAGE_MAP(CHelpApp, CWinApp)
 ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
-TEST(AppCommands, HelpCommandHasTheFrameworkHandler) {
+TEST(MfcAppCommands, HelpCommandHasTheFrameworkHandler) {
   CHelpApp app;
   AFX_CMDHANDLERINFO info{nullptr};
   EXPECT_TRUE(app.OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, &info));

@@ -118,7 +118,7 @@ static_assert(!afx::HandlerOf<CDerivedTarget, &CDerivedTarget::OnShadowed, void(
 static_assert(afx::HandlerOf<CDerivedTarget, &CBaseTarget::OnHelp, void()>);
 static_assert(!afx::HandlerOf<CBaseTarget, &CDerivedTarget::OnHibernate, void()>);
 
-TEST(MessageMap, WindowMessagesGoToTheFirstEntryOfTheNearestMap) {
+TEST(MfcMessageMap, WindowMessagesGoToTheFirstEntryOfTheNearestMap) {
   const struct {
     UINT message;
     WPARAM wParam;
@@ -165,7 +165,7 @@ TEST(MessageMap, WindowMessagesGoToTheFirstEntryOfTheNearestMap) {
   }
 }
 
-TEST(MessageMap, CommandsRouteByIdAndNotificationCode) {
+TEST(MfcMessageMap, CommandsRouteByIdAndNotificationCode) {
   const struct {
     UINT id;
     int code;
@@ -188,7 +188,7 @@ TEST(MessageMap, CommandsRouteByIdAndNotificationCode) {
   }
 }
 
-TEST(MessageMap, HandlerInfoQueryNamesTheTargetWithoutCalling) {
+TEST(MfcMessageMap, HandlerInfoQueryNamesTheTargetWithoutCalling) {
   CDerivedTarget target;
   AFX_CMDHANDLERINFO info{nullptr};
   EXPECT_TRUE(target.OnCmdMsg(1001, 0, nullptr, &info));
@@ -197,7 +197,7 @@ TEST(MessageMap, HandlerInfoQueryNamesTheTargetWithoutCalling) {
   EXPECT_FALSE(target.OnCmdMsg(4242, 0, nullptr, &info));
 }
 
-TEST(MessageMap, BaseObjectSeesOnlyItsOwnChain) {
+TEST(MfcMessageMap, BaseObjectSeesOnlyItsOwnChain) {
   CBaseTarget target;
   LRESULT result = 0;
   EXPECT_TRUE(target.DispatchMapMessage(kMsgShadowed, 0, 0, &result));

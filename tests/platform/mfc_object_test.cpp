@@ -28,14 +28,14 @@ class CLeaf : public CMiddle {
 };
 IMPLEMENT_DYNAMIC(CLeaf, CShape)
 
-TEST(RuntimeClass, RecordsTheClassNameAndSize) {
+TEST(MfcRuntimeClass, RecordsTheClassNameAndSize) {
   EXPECT_EQ(std::string(RUNTIME_CLASS(CRound)->m_lpszClassName), "CRound");
   EXPECT_EQ(RUNTIME_CLASS(CRound)->m_nObjectSize, static_cast<int>(sizeof(CRound)));
   EXPECT_EQ(RUNTIME_CLASS(CRound)->m_pBaseClass, RUNTIME_CLASS(CShape));
   EXPECT_EQ(RUNTIME_CLASS(CObject)->m_pBaseClass, nullptr);
 }
 
-TEST(RuntimeClass, IsKindOfFollowsTheRecordedChain) {
+TEST(MfcRuntimeClass, IsKindOfFollowsTheRecordedChain) {
   CShape shape;
   CRound round;
   CPlainRound plain;

@@ -122,9 +122,9 @@ class CDrawButton : public CButton {
   Log& m_log;
 };
 
-class WndTest : public ::testing::Test {
+class MfcWnd : public ::testing::Test {
  protected:
-  WndTest() {
+  MfcWnd() {
     g_classLog = &m_log;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -132,7 +132,7 @@ class WndTest : public ::testing::Test {
     wc.lpszClassName = kClassName;
     ::RegisterClassExW(&wc);
   }
-  ~WndTest() override { g_classLog = nullptr; }
+  ~MfcWnd() override { g_classLog = nullptr; }
 
   // A top-level window attached to wnd while it is created.
   static void Create(CWnd& wnd, HWND parent = nullptr, UINT id = 0) {
@@ -152,7 +152,7 @@ class WndTest : public ::testing::Test {
   Log m_log;
 };
 
-TEST_F(WndTest, CreationAttachesBeforeTheFirstMessage) {
+TEST_F(MfcWnd, CreationAttachesBeforeTheFirstMessage) {
   CLoggingWnd wnd(m_log);
   Create(wnd);
   ASSERT_NE(wnd.m_hWnd, nullptr);
@@ -169,7 +169,7 @@ TEST_F(WndTest, CreationAttachesBeforeTheFirstMessage) {
   EXPECT_EQ(wnd.m_hWnd, nullptr);
 }
 
-TEST_F(WndTest, MapEntriesThenBaseMapThenDefaultProcessing) {
+TEST_F(MfcWnd, MapEntriesThenBaseMapThenDefaultProcessing) {
   CDerivedWnd wnd(m_log);
   Create(wnd);
   Take();
@@ -193,7 +193,7 @@ TEST_F(WndTest, MapEntriesThenBaseMapThenDefaultProcessing) {
   }
 }
 
-TEST_F(WndTest, CommandsRouteByIdAndOwnerDrawGoesBackToTheControl) {
+TEST_F(MfcWnd, CommandsRouteByIdAndOwnerDrawGoesBackToTheControl) {
   CLoggingWnd parent(m_log, "parent");
   Create(parent);
   CDrawButton button(m_log);
@@ -223,7 +223,7 @@ TEST_F(WndTest, CommandsRouteByIdAndOwnerDrawGoesBackToTheControl) {
   EXPECT_EQ(Take(), (Log{"class WM_DRAWITEM"}));
 }
 
-TEST_F(WndTest, ControlColourRequestsCarryTheirKind) {
+TEST_F(MfcWnd, ControlColourRequestsCarryTheirKind) {
   CLoggingWnd wnd(m_log);
   Create(wnd);
   Take();
@@ -234,7 +234,7 @@ TEST_F(WndTest, ControlColourRequestsCarryTheirKind) {
   EXPECT_EQ(Take(), (Log{"wnd OnCtlColor 3", "class WM_CTLCOLORBTN"}));
 }
 
-TEST_F(WndTest, SubclassingRoutesAnExistingWindowUntilUnsubclassed) {
+TEST_F(MfcWnd, SubclassingRoutesAnExistingWindowUntilUnsubclassed) {
   const HWND hWnd = ::CreateWindowExW(0, kClassName, u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
                                       nullptr, nullptr);
   ASSERT_NE(hWnd, nullptr);
@@ -257,7 +257,7 @@ TEST_F(WndTest, SubclassingRoutesAnExistingWindowUntilUnsubclassed) {
   ::DestroyWindow(hWnd);
 }
 
-TEST_F(WndTest, AnObjectDestroysItsWindowWhenItGoes) {
+TEST_F(MfcWnd, AnObjectDestroysItsWindowWhenItGoes) {
   HWND hWnd = nullptr;
   {
     CLoggingWnd wnd(m_log);
@@ -268,7 +268,7 @@ TEST_F(WndTest, AnObjectDestroysItsWindowWhenItGoes) {
   EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
 }
 
-TEST_F(WndTest, PreTranslationWalksFromTheTargetUpToTheStop) {
+TEST_F(MfcWnd, PreTranslationWalksFromTheTargetUpToTheStop) {
   CLoggingWnd top(m_log, "top");
   Create(top);
   CLoggingWnd middle(m_log, "middle");
@@ -298,7 +298,7 @@ TEST_F(WndTest, PreTranslationWalksFromTheTargetUpToTheStop) {
   }
 }
 
-TEST_F(WndTest, StyleChangesReportWhetherAnythingChanged) {
+TEST_F(MfcWnd, StyleChangesReportWhetherAnythingChanged) {
   CLoggingWnd wnd(m_log);
   ASSERT_TRUE(
       wnd.CreateEx(0, kClassName, u"", WS_POPUP | WS_CAPTION, 0, 0, 100, 50, nullptr, nullptr));
