@@ -156,7 +156,7 @@ LRESULT CALLBACK NamingHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-class DialogTest : public user_test::UserTest {
+class UserDialogTest : public user_test::UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
@@ -178,7 +178,7 @@ class DialogTest : public user_test::UserTest {
   int FocusId() { return GetDlgCtrlID(GetFocus()); }
 };
 
-TEST_F(DialogTest, TemplateIsLaidOutInDialogUnitsOfItsFont) {
+TEST_F(UserDialogTest, TemplateIsLaidOutInDialogUnitsOfItsFont) {
   std::vector<BYTE> bytes = FourButtons().Bytes();
   HWND d = Modeless(bytes);
   ASSERT_NE(d, nullptr);
@@ -203,7 +203,7 @@ TEST_F(DialogTest, TemplateIsLaidOutInDialogUnitsOfItsFont) {
   EXPECT_EQ(std::u16string(text), u"Static");
 }
 
-TEST_F(DialogTest, ProcedureSeesFontThenInitDialogAfterAllControlsAndFocusGoesToTheFirstTabStop) {
+TEST_F(UserDialogTest, ProcedureSeesFontThenInitDialogAfterAllControlsAndFocusGoesToTheFirstTabStop) {
   TemplateBuilder t(WS_POPUP | DS_SETFONT, 100, 50);
   t.Item(u"Recorder", 0, 5, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10)
       .Item(u"Recorder", 0, 6, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 0, 10, 10);
@@ -225,7 +225,7 @@ TEST_F(DialogTest, ProcedureSeesFontThenInitDialogAfterAllControlsAndFocusGoesTo
   EXPECT_TRUE(Log().Only({WM_NCCREATE}).size() == 2u);
 }
 
-TEST_F(DialogTest, EndDialogDuringInitDialogReturnsWithoutALoopAndNeverShows) {
+TEST_F(UserDialogTest, EndDialogDuringInitDialogReturnsWithoutALoopAndNeverShows) {
   Proc::Hook() = [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR {
     if (m == WM_INITDIALOG) {
       EndDialog(h, 42);
@@ -242,7 +242,7 @@ TEST_F(DialogTest, EndDialogDuringInitDialogReturnsWithoutALoopAndNeverShows) {
   EXPECT_EQ(Log().Only({WM_DESTROY}).back(), "dlg WM_DESTROY");
 }
 
-TEST_F(DialogTest, ModalDialogShowsWhenItsQueueFirstRunsEmptyAndDisablesItsOwner) {
+TEST_F(UserDialogTest, ModalDialogShowsWhenItsQueueFirstRunsEmptyAndDisablesItsOwner) {
   HWND owner = MakeWindow("owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
   Log().Clear();
   static HWND dialog = nullptr;
@@ -274,7 +274,7 @@ TEST_F(DialogTest, ModalDialogShowsWhenItsQueueFirstRunsEmptyAndDisablesItsOwner
             (Lines{"dlg WM_APP", "dlg WM_APP hidden", "dlg WM_SHOWWINDOW 1"}));
 }
 
-TEST_F(DialogTest, CloseIsPostedAsCancelAndEndsTheDialogWhenHandled) {
+TEST_F(UserDialogTest, CloseIsPostedAsCancelAndEndsTheDialogWhenHandled) {
   Proc::Hook() = [](HWND h, UINT m, WPARAM w, LPARAM) -> INT_PTR {
     if (m == WM_INITDIALOG) {
       SendMessageW(h, WM_CLOSE, 0, 0);
@@ -298,7 +298,7 @@ struct KeyCase {
   int focusAfter;
 };
 
-TEST_F(DialogTest, TabMovesAmongTabStopsAndArrowsWrapWithinTheGroup) {
+TEST_F(UserDialogTest, TabMovesAmongTabStopsAndArrowsWrapWithinTheGroup) {
   std::vector<BYTE> bytes = FourButtons().Bytes();
   HWND d = Modeless(bytes);
   ShowWindow(d, SW_SHOW);
@@ -329,7 +329,7 @@ TEST_F(DialogTest, TabMovesAmongTabStopsAndArrowsWrapWithinTheGroup) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST_F(DialogTest, TabStartsFromTheControlThatHasTheFocusNow) {
+TEST_F(UserDialogTest, TabStartsFromTheControlThatHasTheFocusNow) {
   std::vector<BYTE> bytes = FourButtons().Bytes();
   HWND d = Modeless(bytes);
   ShowWindow(d, SW_SHOW);
@@ -347,7 +347,7 @@ TEST_F(DialogTest, TabStartsFromTheControlThatHasTheFocusNow) {
   EXPECT_EQ(FocusId(), 1002);
 }
 
-TEST_F(DialogTest, EnterSendsTheDefaultIdOrOkAndEscapeSendsCancel) {
+TEST_F(UserDialogTest, EnterSendsTheDefaultIdOrOkAndEscapeSendsCancel) {
   std::vector<BYTE> bytes = FourButtons().Bytes();
   HWND d = Modeless(bytes);
   ShowWindow(d, SW_SHOW);
@@ -365,7 +365,7 @@ TEST_F(DialogTest, EnterSendsTheDefaultIdOrOkAndEscapeSendsCancel) {
             (Lines{"dlg WM_COMMAND 1 0", "dlg WM_COMMAND 1002 0", "dlg WM_COMMAND 2 0"}));
 }
 
-TEST_F(DialogTest, PushButtonTakingTheFocusByTabLooksDefaultWhileTheDefaultIdStays) {
+TEST_F(UserDialogTest, PushButtonTakingTheFocusByTabLooksDefaultWhileTheDefaultIdStays) {
   TemplateBuilder t(WS_POPUP | DS_SETFONT, 200, 50);
   t.Item(u"", kButton, IDOK, (kPush & ~BS_PUSHBUTTON) | BS_DEFPUSHBUTTON, 0, 0, 40, 14)
       .Item(u"", kButton, 11, kPush, 50, 0, 40, 14)
@@ -393,7 +393,7 @@ struct CodeCase {
   LRESULT code;
 };
 
-TEST_F(DialogTest, ControlsAnswerTheirDialogCodes) {
+TEST_F(UserDialogTest, ControlsAnswerTheirDialogCodes) {
   const CodeCase cases[] = {
       {BS_PUSHBUTTON, kButton, 0x2020},
       {BS_DEFPUSHBUTTON, kButton, 0x2010},
@@ -414,7 +414,7 @@ TEST_F(DialogTest, ControlsAnswerTheirDialogCodes) {
   }
 }
 
-TEST_F(DialogTest, BackgroundIsErasedWithTheBrushOfWmCtlColorDlg) {
+TEST_F(UserDialogTest, BackgroundIsErasedWithTheBrushOfWmCtlColorDlg) {
   static HBRUSH given = reinterpret_cast<HBRUSH>(GetSysColorBrush(COLOR_WINDOW));
   Proc::Hook() = [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR {
     if (m == WM_CTLCOLORDLG) return reinterpret_cast<INT_PTR>(given);
@@ -434,7 +434,7 @@ TEST_F(DialogTest, BackgroundIsErasedWithTheBrushOfWmCtlColorDlg) {
             0);
 }
 
-TEST_F(DialogTest, EveryTruncationOfATemplateFailsWithoutReadingPastIt) {
+TEST_F(UserDialogTest, EveryTruncationOfATemplateFailsWithoutReadingPastIt) {
   for (bool extended : {true, false}) {
     std::vector<BYTE> bytes = FourButtons().Bytes();
     if (!extended) {
@@ -456,7 +456,7 @@ TEST_F(DialogTest, EveryTruncationOfATemplateFailsWithoutReadingPastIt) {
   }
 }
 
-TEST_F(DialogTest, ItemCountBeyondTheBytesFails) {
+TEST_F(UserDialogTest, ItemCountBeyondTheBytesFails) {
   std::vector<BYTE> bytes = FourButtons().Bytes();
   bytes[16] = 0xFF;  // cDlgItems of the extended header
   bytes[17] = 0x7F;
@@ -464,7 +464,7 @@ TEST_F(DialogTest, ItemCountBeyondTheBytesFails) {
   EXPECT_FALSE(platform::user::ParseDialogTemplate(bytes.data(), bytes.size(), &t));
 }
 
-TEST_F(DialogTest, ResourceDialogsComeFromRtDialogAndABadOneFails) {
+TEST_F(UserDialogTest, ResourceDialogsComeFromRtDialogAndABadOneFails) {
   static std::vector<BYTE> good = FourButtons().Bytes();
   static std::vector<BYTE> bad(good.begin(), good.begin() + 40);
   static const platform::ResourceEntry entries[] = {

@@ -11,7 +11,7 @@ using Lines = std::vector<std::string>;
 
 // A borderless popup at (100, 100), 200 x 100, with two children side by side:
 // a at client (0, 0)-(50, 50) and b at client (50, 0)-(100, 50).
-class InputTest : public user_test::UserTest {
+class UserInputTest : public user_test::UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
@@ -30,7 +30,7 @@ class InputTest : public user_test::UserTest {
   HWND b = nullptr;
 };
 
-TEST_F(InputTest, FocusMovesWithKillFocusBeforeSetFocus) {
+TEST_F(UserInputTest, FocusMovesWithKillFocusBeforeSetFocus) {
   SetFocus(a);
   Log().Mark("to b");
   EXPECT_EQ(SetFocus(b), a);
@@ -40,7 +40,7 @@ TEST_F(InputTest, FocusMovesWithKillFocusBeforeSetFocus) {
                    "b WM_SETFOCUS a"}));
 }
 
-TEST_F(InputTest, KeysGoToTheFocusWindowOrAsSystemKeysToTheActiveWindow) {
+TEST_F(UserInputTest, KeysGoToTheFocusWindowOrAsSystemKeysToTheActiveWindow) {
   SetFocus(b);
   host.Key('A');
   host.Then([] { SetFocus(nullptr); });
@@ -51,7 +51,7 @@ TEST_F(InputTest, KeysGoToTheFocusWindowOrAsSystemKeysToTheActiveWindow) {
                    "top WM_SYSKEYUP 65"}));
 }
 
-TEST_F(InputTest, MouseGoesToTheWindowUnderThePointerInClientCoordinates) {
+TEST_F(UserInputTest, MouseGoesToTheWindowUnderThePointerInClientCoordinates) {
   host.Click(110, 120).Click(160, 120).Click(250, 180);
   RunScript();
   EXPECT_EQ(Mouse(),
@@ -61,7 +61,7 @@ TEST_F(InputTest, MouseGoesToTheWindowUnderThePointerInClientCoordinates) {
                    "top WM_LBUTTONUP (150,80)"}));
 }
 
-TEST_F(InputTest, CaptureTakesTheMouseAndItsLossIsAnnounced) {
+TEST_F(UserInputTest, CaptureTakesTheMouseAndItsLossIsAnnounced) {
   SetBehaviour(a, [this](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
     if (m == WM_LBUTTONDOWN) SetCapture(a);
     if (m == WM_LBUTTONUP) ReleaseCapture();
@@ -89,7 +89,7 @@ struct ClickCase {
   const char* third;
 };
 
-TEST_F(InputTest, SecondPressInTimeAndPlaceIsADoubleClickOnlyForDoubleClickClasses) {
+TEST_F(UserInputTest, SecondPressInTimeAndPlaceIsADoubleClickOnlyForDoubleClickClasses) {
   const ClickCase cases[] = {
       // After a double-click the next press starts over; after a plain press it may pair.
       {u"RecorderDbl", 0, 0, "WM_LBUTTONDBLCLK", "WM_LBUTTONDOWN"},
@@ -119,7 +119,7 @@ TEST_F(InputTest, SecondPressInTimeAndPlaceIsADoubleClickOnlyForDoubleClickClass
   }
 }
 
-TEST_F(InputTest, LeaveFollowsTheNewWindowsFirstMoveAndEndsTheTracking) {
+TEST_F(UserInputTest, LeaveFollowsTheNewWindowsFirstMoveAndEndsTheTracking) {
   host.MoveTo(110, 110);
   host.Then([this] {
     TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, a, 0};
@@ -131,7 +131,7 @@ TEST_F(InputTest, LeaveFollowsTheNewWindowsFirstMoveAndEndsTheTracking) {
                             "a WM_MOUSEMOVE (20,10)", "b WM_MOUSEMOVE (20,10)"}));
 }
 
-TEST_F(InputTest, LeavingForTheParentAlsoEndsWithALeave) {
+TEST_F(UserInputTest, LeavingForTheParentAlsoEndsWithALeave) {
   host.MoveTo(110, 110);
   host.Then([this] {
     TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, a, 0};
@@ -143,7 +143,7 @@ TEST_F(InputTest, LeavingForTheParentAlsoEndsWithALeave) {
             (Lines{"a WM_MOUSEMOVE (10,10)", "top WM_MOUSEMOVE (10,70)", "a WM_MOUSELEAVE"}));
 }
 
-TEST_F(InputTest, TrackingAskedWhileThePointerIsElsewherePostsTheLeaveAtOnce) {
+TEST_F(UserInputTest, TrackingAskedWhileThePointerIsElsewherePostsTheLeaveAtOnce) {
   host.MoveTo(160, 110);
   host.Then([this] {
     TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, a, 0};
@@ -153,7 +153,7 @@ TEST_F(InputTest, TrackingAskedWhileThePointerIsElsewherePostsTheLeaveAtOnce) {
   EXPECT_EQ(Mouse(), (Lines{"b WM_MOUSEMOVE (10,10)", "a WM_MOUSELEAVE"}));
 }
 
-TEST_F(InputTest, CaptureHoldsTheLeaveBackUntilItIsReleased) {
+TEST_F(UserInputTest, CaptureHoldsTheLeaveBackUntilItIsReleased) {
   host.MoveTo(110, 110);
   host.Then([this] {
     SetCapture(a);
@@ -167,7 +167,7 @@ TEST_F(InputTest, CaptureHoldsTheLeaveBackUntilItIsReleased) {
                             "a WM_CAPTURECHANGED null", "a WM_MOUSELEAVE"}));
 }
 
-TEST_F(InputTest, PressOnAnInactiveWindowAsksMouseActivationAndActivatesIt) {
+TEST_F(UserInputTest, PressOnAnInactiveWindowAsksMouseActivationAndActivatesIt) {
   HWND other = MakeWindow("other", WS_POPUP | WS_VISIBLE, 400, 100, 100, 100);
   SetActiveWindow(top);
   Drain();
@@ -179,7 +179,7 @@ TEST_F(InputTest, PressOnAnInactiveWindowAsksMouseActivationAndActivatesIt) {
                             "other WM_LBUTTONDOWN (50,50)", "other WM_LBUTTONUP (50,50)"}));
 }
 
-TEST_F(InputTest, TransparentHitTestLetsThePointerThroughAndDisabledWindowsSwallowIt) {
+TEST_F(UserInputTest, TransparentHitTestLetsThePointerThroughAndDisabledWindowsSwallowIt) {
   SetBehaviour(a, [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
     *r = HTTRANSPARENT;
     return m == WM_NCHITTEST;
@@ -194,7 +194,7 @@ TEST_F(InputTest, TransparentHitTestLetsThePointerThroughAndDisabledWindowsSwall
             (Lines{"top WM_LBUTTONDOWN (10,10)", "top WM_LBUTTONDOWN (60,10)"}));
 }
 
-TEST_F(InputTest, SystemMoveLoopFollowsThePointerUntilRelease) {
+TEST_F(UserInputTest, SystemMoveLoopFollowsThePointerUntilRelease) {
   SetBehaviour(top, [this](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
     if (m == WM_LBUTTONDOWN) SendMessageW(top, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
     return false;
@@ -212,7 +212,7 @@ TEST_F(InputTest, SystemMoveLoopFollowsThePointerUntilRelease) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(InputTest, PressOnTheCaptionMovesTheWindowThroughTheDefaultProcedure) {
+TEST_F(UserInputTest, PressOnTheCaptionMovesTheWindowThroughTheDefaultProcedure) {
   HWND framed = MakeWindow("framed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 400, 100, 200, 150);
   Drain();
   EXPECT_EQ(SendMessageW(framed, WM_NCHITTEST, 0, MAKELPARAM(450, 110)), HTCAPTION);

@@ -8,9 +8,9 @@ using user_test::MakeWindow;
 using user_test::SetBehaviour;
 using Lines = std::vector<std::string>;
 
-class MessageTest : public user_test::UserTest {};
+class UserMessageTest : public user_test::UserTest {};
 
-TEST_F(MessageTest, SendRunsTheHandlerBeforeReturningAndPostWaitsForTheLoop) {
+TEST_F(UserMessageTest, SendRunsTheHandlerBeforeReturningAndPostWaitsForTheLoop) {
   HWND h = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
   SetBehaviour(h, [](HWND, UINT m, WPARAM w, LPARAM, LRESULT* r) {
     if (m != WM_USER + 7) return false;
@@ -25,7 +25,7 @@ TEST_F(MessageTest, SendRunsTheHandlerBeforeReturningAndPostWaitsForTheLoop) {
   EXPECT_EQ(Log().Lines(), (Lines{"w 0x0407", "-- loop", "w 0x0407"}));
 }
 
-TEST_F(MessageTest, QueueGivesPostedThenPaintThenTimersWhenAllWait) {
+TEST_F(UserMessageTest, QueueGivesPostedThenPaintThenTimersWhenAllWait) {
   HWND h = MakeWindow("w", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
   // Let the first paint of the new window pass.
   Drain();
@@ -47,7 +47,7 @@ TEST_F(MessageTest, QueueGivesPostedThenPaintThenTimersWhenAllWait) {
   EXPECT_EQ(order, (std::vector<std::string>{"0x0405", "WM_PAINT", "WM_TIMER"}));
 }
 
-TEST_F(MessageTest, QuitComesAfterPostedMessagesButBeforeInputAndTimers) {
+TEST_F(UserMessageTest, QuitComesAfterPostedMessagesButBeforeInputAndTimers) {
   HWND h = MakeWindow("w", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
   Drain();
   SetTimer(h, 1, 10, nullptr);
@@ -65,7 +65,7 @@ TEST_F(MessageTest, QuitComesAfterPostedMessagesButBeforeInputAndTimers) {
   KillTimer(h, 1);
 }
 
-TEST_F(MessageTest, TimersTickOnTheVirtualClockAndNeverPileUp) {
+TEST_F(UserMessageTest, TimersTickOnTheVirtualClockAndNeverPileUp) {
   HWND h = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
   std::vector<std::string> ticks;
   SetBehaviour(h, [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
@@ -88,7 +88,7 @@ TEST_F(MessageTest, TimersTickOnTheVirtualClockAndNeverPileUp) {
                                              "88@1800", "99@1800"}));
 }
 
-TEST_F(MessageTest, TimerWithProcedureIsCalledThroughDispatch) {
+TEST_F(UserMessageTest, TimerWithProcedureIsCalledThroughDispatch) {
   static int calls = 0;
   calls = 0;
   struct P {
@@ -105,7 +105,7 @@ TEST_F(MessageTest, TimerWithProcedureIsCalledThroughDispatch) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(MessageTest, KillTimerOfAnUnknownTimerFails) {
+TEST_F(UserMessageTest, KillTimerOfAnUnknownTimerFails) {
   HWND h = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
   EXPECT_FALSE(KillTimer(h, 5));
   SetTimer(h, 5, 100, nullptr);
@@ -113,7 +113,7 @@ TEST_F(MessageTest, KillTimerOfAnUnknownTimerFails) {
   EXPECT_FALSE(KillTimer(h, 5));
 }
 
-TEST_F(MessageTest, DestroyedWindowLosesItsTimersAndQueuedMessages) {
+TEST_F(UserMessageTest, DestroyedWindowLosesItsTimersAndQueuedMessages) {
   HWND h = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
   SetTimer(h, 1, 10, nullptr);
   PostMessageW(h, WM_USER, 0, 0);
@@ -123,7 +123,7 @@ TEST_F(MessageTest, DestroyedWindowLosesItsTimersAndQueuedMessages) {
   EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(MessageTest, PaintErasesThroughBeginPaintAndValidates) {
+TEST_F(UserMessageTest, PaintErasesThroughBeginPaintAndValidates) {
   HWND h = MakeWindow("w", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
   Drain();
   Log().Clear();
@@ -135,7 +135,7 @@ TEST_F(MessageTest, PaintErasesThroughBeginPaintAndValidates) {
   EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
 }
 
-TEST_F(MessageTest, BeginPaintReportsTheUpdateAreaAndWhetherTheBackgroundIsLeftToErase) {
+TEST_F(UserMessageTest, BeginPaintReportsTheUpdateAreaAndWhetherTheBackgroundIsLeftToErase) {
   HWND h = MakeWindow("w", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
   Drain();
   RECT part{5, 5, 10, 10};
@@ -152,7 +152,7 @@ TEST_F(MessageTest, BeginPaintReportsTheUpdateAreaAndWhetherTheBackgroundIsLeftT
   EXPECT_FALSE(GetUpdateRect(h, &update, FALSE));
 }
 
-TEST_F(MessageTest, UpdateWindowPaintsAtOnceAndOnlyWhenNeeded) {
+TEST_F(UserMessageTest, UpdateWindowPaintsAtOnceAndOnlyWhenNeeded) {
   HWND h = MakeWindow("w", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
   Drain();
   Log().Clear();
@@ -163,7 +163,7 @@ TEST_F(MessageTest, UpdateWindowPaintsAtOnceAndOnlyWhenNeeded) {
   EXPECT_EQ(Log().Only({WM_PAINT}), (Lines{"-- update", "w WM_PAINT"}));
 }
 
-TEST_F(MessageTest, ProcedureThatIgnoresPaintIsNotRepaintedForEver) {
+TEST_F(UserMessageTest, ProcedureThatIgnoresPaintIsNotRepaintedForEver) {
   HWND h = MakeWindow("w", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
   SetBehaviour(h, [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
     *r = 0;
@@ -174,7 +174,7 @@ TEST_F(MessageTest, ProcedureThatIgnoresPaintIsNotRepaintedForEver) {
   EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
 }
 
-TEST_F(MessageTest, HiddenWindowsGetNoPaint) {
+TEST_F(UserMessageTest, HiddenWindowsGetNoPaint) {
   HWND h = MakeWindow("w", WS_POPUP, 0, 0, 40, 30);
   InvalidateRect(h, nullptr, TRUE);
   MSG m;
@@ -184,7 +184,7 @@ TEST_F(MessageTest, HiddenWindowsGetNoPaint) {
   EXPECT_EQ(m.message, WM_PAINT);
 }
 
-TEST_F(MessageTest, PeekFiltersByWindowAndRange) {
+TEST_F(UserMessageTest, PeekFiltersByWindowAndRange) {
   HWND a = MakeWindow("a", WS_POPUP, 0, 0, 10, 10);
   HWND b = MakeWindow("b", WS_POPUP, 0, 0, 10, 10);
   HWND child = MakeWindow("child", WS_CHILD, 0, 0, 5, 5, b, 1);
@@ -202,7 +202,7 @@ TEST_F(MessageTest, PeekFiltersByWindowAndRange) {
   EXPECT_EQ(m.hwnd, a);
 }
 
-TEST_F(MessageTest, ExhaustedScriptIsReportedAndEndsTheLoop) {
+TEST_F(UserMessageTest, ExhaustedScriptIsReportedAndEndsTheLoop) {
   std::vector<std::string> errors;
   host.onScriptError = [&](const std::string& e) { errors.push_back(e); };
   MSG m;
@@ -211,7 +211,7 @@ TEST_F(MessageTest, ExhaustedScriptIsReportedAndEndsTheLoop) {
   EXPECT_NE(errors[0].find("script is exhausted"), std::string::npos);
 }
 
-TEST_F(MessageTest, WaitingForATimerWhenNoneIsSetIsReported) {
+TEST_F(UserMessageTest, WaitingForATimerWhenNoneIsSetIsReported) {
   std::vector<std::string> errors;
   host.onScriptError = [&](const std::string& e) { errors.push_back(e); };
   host.AdvanceToNextTimer();
@@ -221,7 +221,7 @@ TEST_F(MessageTest, WaitingForATimerWhenNoneIsSetIsReported) {
   EXPECT_NE(errors[0].find("no timer"), std::string::npos);
 }
 
-TEST_F(MessageTest, TranslateMessagePostsCharactersOfPrintableKeys) {
+TEST_F(UserMessageTest, TranslateMessagePostsCharactersOfPrintableKeys) {
   HWND h = MakeWindow("w", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   Drain();
   Log().Clear();

@@ -8,7 +8,7 @@ using user_test::MakeWindow;
 using user_test::SetBehaviour;
 using Lines = std::vector<std::string>;
 
-class WindowTest : public user_test::UserTest {};
+class UserWindowTest : public user_test::UserTest {};
 
 LRESULT CALLBACK LoggingCbtHook(int code, WPARAM wParam, LPARAM lParam) {
   auto& log = user_test::MessageLog::Get();
@@ -18,7 +18,7 @@ LRESULT CALLBACK LoggingCbtHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(WindowTest, CreationRunsHookThenNcCreateThenCreateThenFirstSizeAndMove) {
+TEST_F(UserWindowTest, CreationRunsHookThenNcCreateThenCreateThenFirstSizeAndMove) {
   HHOOK hook = SetWindowsHookExW(WH_CBT, LoggingCbtHook, nullptr, GetCurrentThreadId());
   HWND main = MakeWindow("main", WS_POPUP, 10, 20, 300, 200);
   UnhookWindowsHookEx(hook);
@@ -28,7 +28,7 @@ TEST_F(WindowTest, CreationRunsHookThenNcCreateThenCreateThenFirstSizeAndMove) {
                    "main WM_CREATE", "main WM_SIZE (300,200)", "main WM_MOVE (10,20)"}));
 }
 
-TEST_F(WindowTest, VisibleCreationShowsAndActivatesAfterCreate) {
+TEST_F(UserWindowTest, VisibleCreationShowsAndActivatesAfterCreate) {
   HWND main = MakeWindow("main", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50);
   EXPECT_EQ(Log().Lines(),
             (Lines{"main WM_NCCREATE", "main WM_NCCALCSIZE", "main WM_CREATE",
@@ -40,7 +40,7 @@ TEST_F(WindowTest, VisibleCreationShowsAndActivatesAfterCreate) {
   EXPECT_TRUE(IsWindowVisible(main));
 }
 
-TEST_F(WindowTest, CreateAnsweringMinusOneFailsAndDestroysTheWindow) {
+TEST_F(UserWindowTest, CreateAnsweringMinusOneFailsAndDestroysTheWindow) {
   user_test::RegisterRecorderClasses();
   static HWND seen = nullptr;
   struct Refuse {
@@ -68,7 +68,7 @@ TEST_F(WindowTest, CreateAnsweringMinusOneFailsAndDestroysTheWindow) {
   EXPECT_EQ(Log().Lines(), (Lines{"WM_CREATE -> -1", "WM_DESTROY", "WM_NCDESTROY"}));
 }
 
-TEST_F(WindowTest, CbtHookThatVetoesCreationLeavesNoWindowAndSendsNothing) {
+TEST_F(UserWindowTest, CbtHookThatVetoesCreationLeavesNoWindowAndSendsNothing) {
   struct Veto {
     static LRESULT CALLBACK Hook(int code, WPARAM, LPARAM) { return code == HCBT_CREATEWND; }
   };
@@ -81,7 +81,7 @@ TEST_F(WindowTest, CbtHookThatVetoesCreationLeavesNoWindowAndSendsNothing) {
 
 // A framework attaches itself in the hook by subclassing: the new procedure receives the
 // window's first message, WM_NCCREATE, and passes on to the class procedure.
-TEST_F(WindowTest, SubclassingInTheCbtHookSeesWmNcCreateFirst) {
+TEST_F(UserWindowTest, SubclassingInTheCbtHookSeesWmNcCreateFirst) {
   static WNDPROC classProc = nullptr;
   static std::vector<std::string> seen;
   seen.clear();
@@ -110,7 +110,7 @@ TEST_F(WindowTest, SubclassingInTheCbtHookSeesWmNcCreateFirst) {
   EXPECT_EQ(Log().Lines().front(), "sub WM_NCCREATE");
 }
 
-TEST_F(WindowTest, HooksChainNewestFirstAndUnhookRemovesOne) {
+TEST_F(UserWindowTest, HooksChainNewestFirstAndUnhookRemovesOne) {
   static std::vector<int> order;
   static HHOOK first = nullptr;
   static HHOOK second = nullptr;
@@ -136,7 +136,7 @@ TEST_F(WindowTest, HooksChainNewestFirstAndUnhookRemovesOne) {
   EXPECT_EQ(order, (std::vector<int>{2, 1, 0, 1}));
 }
 
-TEST_F(WindowTest, DestroyGoesToOwnedWindowsFirstThenWindowBeforeChildrenAndNcDestroyLast) {
+TEST_F(UserWindowTest, DestroyGoesToOwnedWindowsFirstThenWindowBeforeChildrenAndNcDestroyLast) {
   HWND owner = MakeWindow("owner", WS_POPUP, 0, 0, 100, 100);
   HWND c1 = MakeWindow("c1", WS_CHILD, 0, 0, 10, 10, owner, 1);
   HWND c2 = MakeWindow("c2", WS_CHILD, 10, 0, 10, 10, owner, 2);
@@ -157,7 +157,7 @@ TEST_F(WindowTest, DestroyGoesToOwnedWindowsFirstThenWindowBeforeChildrenAndNcDe
   for (HWND h : {owner, c1, c2, g, owned}) EXPECT_FALSE(IsWindow(h));
 }
 
-TEST_F(WindowTest, WindowDataReadsAndWritesEachIndex) {
+TEST_F(UserWindowTest, WindowDataReadsAndWritesEachIndex) {
   user_test::RegisterRecorderClasses();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -186,7 +186,7 @@ TEST_F(WindowTest, WindowDataReadsAndWritesEachIndex) {
             reinterpret_cast<LONG_PTR>(user_test::RecorderProc));
 }
 
-TEST_F(WindowTest, TextIsCutToTheBufferAndTerminated) {
+TEST_F(UserWindowTest, TextIsCutToTheBufferAndTerminated) {
   HWND h = MakeWindow("t", WS_POPUP, 0, 0, 10, 10);
   EXPECT_TRUE(SetWindowTextW(h, u"Halden"));
   WCHAR buf[4] = {u'x', u'x', u'x', u'x'};
@@ -198,7 +198,7 @@ TEST_F(WindowTest, TextIsCutToTheBufferAndTerminated) {
   EXPECT_EQ(std::u16string(full), u"Halden");
 }
 
-TEST_F(WindowTest, ControlIdsFindChildren) {
+TEST_F(UserWindowTest, ControlIdsFindChildren) {
   HWND dlg = MakeWindow("dlg", WS_POPUP, 0, 0, 100, 100);
   HWND a = MakeWindow("a", WS_CHILD, 0, 0, 10, 10, dlg, 1000);
   HWND b = MakeWindow("b", WS_CHILD, 0, 0, 10, 10, dlg, 1001);
@@ -211,7 +211,7 @@ TEST_F(WindowTest, ControlIdsFindChildren) {
   EXPECT_TRUE(IsChild(dlg, b));
 }
 
-TEST_F(WindowTest, ChildGeometryIsRelativeToTheParentClientArea) {
+TEST_F(UserWindowTest, ChildGeometryIsRelativeToTheParentClientArea) {
   HWND top = MakeWindow("top", WS_POPUP | WS_CAPTION, 100, 50, 300, 200);
   RECT client;
   GetClientRect(top, &client);
@@ -238,7 +238,7 @@ struct AdjustCase {
   RECT expected;
 };
 
-TEST_F(WindowTest, AdjustWindowRectGrowsByTheFrameOfTheStyles) {
+TEST_F(UserWindowTest, AdjustWindowRectGrowsByTheFrameOfTheStyles) {
   const AdjustCase cases[] = {
       {WS_CAPTION | WS_POPUP, 0, {-3, -26, 729, 182}},
       {WS_POPUP | WS_DLGFRAME, 0, {-3, -3, 729, 182}},
@@ -258,7 +258,7 @@ TEST_F(WindowTest, AdjustWindowRectGrowsByTheFrameOfTheStyles) {
   EXPECT_EQ(r.bottom - r.top, 208);
 }
 
-TEST_F(WindowTest, WorkAreaAndScreenComeFromTheHostDisplay) {
+TEST_F(UserWindowTest, WorkAreaAndScreenComeFromTheHostDisplay) {
   host.display.width = 1920;
   host.display.height = 1080;
   host.display.workArea = RECT{0, 0, 1920, 1040};
@@ -271,7 +271,7 @@ TEST_F(WindowTest, WorkAreaAndScreenComeFromTheHostDisplay) {
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 46);
 }
 
-TEST_F(WindowTest, SetWindowPosSendsChangingThenChangedWithMoveAndSize) {
+TEST_F(UserWindowTest, SetWindowPosSendsChangingThenChangedWithMoveAndSize) {
   HWND h = MakeWindow("w", WS_POPUP, 0, 0, 100, 100);
   Log().Clear();
   SetWindowPos(h, nullptr, 5, 6, 70, 80, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -296,7 +296,7 @@ std::vector<HWND> ZOrder() {
   return out;
 }
 
-TEST_F(WindowTest, TopmostWindowsStayAboveOthersAndOwnedWindowsAboveTheirOwner) {
+TEST_F(UserWindowTest, TopmostWindowsStayAboveOthersAndOwnedWindowsAboveTheirOwner) {
   HWND a = MakeWindow("a", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   HWND b = MakeWindow("b", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   HWND owned = MakeWindow("owned", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, a);
@@ -320,7 +320,7 @@ TEST_F(WindowTest, TopmostWindowsStayAboveOthersAndOwnedWindowsAboveTheirOwner) 
   EXPECT_EQ(ZOrder().front(), late);
 }
 
-TEST_F(WindowTest, ShowWindowAnswersThePreviousVisibilityAndHidingPassesActivationToTheOwner) {
+TEST_F(UserWindowTest, ShowWindowAnswersThePreviousVisibilityAndHidingPassesActivationToTheOwner) {
   HWND owner = MakeWindow("owner", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   HWND popup = MakeWindow("popup", WS_POPUP, 0, 0, 10, 10, owner);
   EXPECT_FALSE(ShowWindow(popup, SW_SHOW));
@@ -336,7 +336,7 @@ TEST_F(WindowTest, ShowWindowAnswersThePreviousVisibilityAndHidingPassesActivati
   EXPECT_FALSE(ShowWindow(popup, SW_HIDE));
 }
 
-TEST_F(WindowTest, DisablingAWindowTakesItsFocusAndAnswersThePreviousState) {
+TEST_F(UserWindowTest, DisablingAWindowTakesItsFocusAndAnswersThePreviousState) {
   HWND top = MakeWindow("top", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND child = MakeWindow("child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, 1);
   SetFocus(child);
@@ -347,7 +347,7 @@ TEST_F(WindowTest, DisablingAWindowTakesItsFocusAndAnswersThePreviousState) {
   EXPECT_TRUE(IsWindowEnabled(child));
 }
 
-TEST_F(WindowTest, ClassesRegisterOnceAndUnknownClassesFail) {
+TEST_F(UserWindowTest, ClassesRegisterOnceAndUnknownClassesFail) {
   user_test::RegisterRecorderClasses();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
