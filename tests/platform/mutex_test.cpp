@@ -15,6 +15,7 @@
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"
 #include "platform/scripted_host.h"
+#include "scoped_env.h"
 
 namespace platform {
 namespace {
@@ -170,8 +171,6 @@ TEST_F(MutexTest, CreatesThePrivateFolderAndRefusesAnUnsafeOne) {
 }
 
 TEST(NamedObjectFolder, LinuxHostUsesTheRuntimeFolderOrAPerUserFolderInTmp) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  std::string savedValue = saved != nullptr ? saved : "";
   const std::string perUser = "/tmp/platform-" + std::to_string(::geteuid());
   const struct {
     const char* value;  // null: unset
@@ -183,18 +182,9 @@ TEST(NamedObjectFolder, LinuxHostUsesTheRuntimeFolderOrAPerUserFolderInTmp) {
       {"relative/dir", perUser},
   };
   for (const auto& c : cases) {
-    if (c.value == nullptr) {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    } else {
-      ::setenv("XDG_RUNTIME_DIR", c.value, 1);
-    }
+    testsupport::ScopedEnv env("XDG_RUNTIME_DIR", c.value);
     LinuxHost linux;
     EXPECT_EQ(linux.NamedObjectDir(), fs::path(c.expected)) << (c.value ? c.value : "(unset)");
-  }
-  if (saved != nullptr) {
-    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_RUNTIME_DIR");
   }
 }
 
