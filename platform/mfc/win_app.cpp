@@ -5,6 +5,7 @@
 
 #include "internal/utf.h"
 #include "platform/afx_app.h"
+#include "platform/afx_wnd.h"
 #include "platform/host.h"
 
 namespace {
@@ -115,6 +116,8 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow) {
   if (app == nullptr) return -1;
   app->InitFromEntry(hInstance, lpCmdLine, nCmdShow);
   if (!app->InitInstance()) {
+    // A main window made before initialisation failed does not outlive it.
+    if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();
     return app->ExitInstance();
   }
   return app->Run();

@@ -63,6 +63,17 @@ TEST_F(MfcAppEntry, TheFrameworkLoopEndsInExitInstance) {
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 0);
 }
 
+TEST_F(MfcAppEntry, TheFrameworkLoopRunsUntilQuitWhoseCodeIsTheExitCode) {
+  class CQuitApp : public CWinApp {
+   public:
+    BOOL InitInstance() override {
+      ::PostQuitMessage(3);
+      return TRUE;
+    }
+  } app;
+  EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), 3);
+}
+
 TEST_F(MfcAppEntry, WithoutAnApplicationObjectTheEntryFails) {
   ASSERT_EQ(AfxGetApp(), nullptr);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, 1), -1);

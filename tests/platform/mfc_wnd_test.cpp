@@ -310,4 +310,33 @@ TEST_F(MfcWnd, StyleChangesReportWhetherAnythingChanged) {
   EXPECT_EQ(wnd.GetStyle() & (WS_POPUP | WS_CAPTION), WS_POPUP);
 }
 
+// F1 reaches the framework's help handling, which asks the window's WinHelp for its context; an
+// override may drop the request.
+class CHelpWnd : public CWnd {
+ public:
+  bool m_dropContext = false;
+  void WinHelp(DWORD_PTR dwData, UINT nCmd) override {
+    if (m_dropContext && nCmd == HELP_CONTEXT) return;
+    CWnd::WinHelp(dwData, nCmd);
+  }
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHelpWnd, CWnd)
+ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+TEST_F(MfcWnd, HelpRequestsGoThroughWinHelp) {
+  for (const bool drop : {false, true}) {
+    m_host.effects.clear();
+    CHelpWnd wnd;
+    wnd.m_dropContext = drop;
+    Create(wnd);
+    EXPECT_EQ(::SendMessageW(wnd.m_hWnd, WM_HELP, 0, 0), TRUE);
+    EXPECT_EQ(m_host.EffectLines(),
+              drop ? std::vector<std::string>{} : std::vector<std::string>{"WinHelp(0x20000, 1)"});
+  }
+}
+
 }  // namespace
