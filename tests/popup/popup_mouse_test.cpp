@@ -1,0 +1,59 @@
+// The popup's mouse: a click on a button carries out its choice exactly once; a press dragged
+// off the button and released elsewhere does nothing.
+#include "popup_fixture.h"
+
+namespace popup_test {
+namespace {
+
+using Mouse = PopupTest;
+
+TEST_F(Mouse, AClickOnEachButtonCarriesOutItsChoiceOnce) {
+  const struct {
+    MenuChoice choice;
+    std::vector<std::string> actions;
+  } cases[] = {
+      {kChoiceSleep, {"SetSuspendState(0, 0, 0)"}},
+      {kChoiceHibernate, {"SetSuspendState(1, 0, 0)"}},
+      {kChoiceShutDown, {"ExitWindowsEx(12, 0x80020003)"}},
+      {kChoiceDoNothing, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    host.effects.clear();
+    // Preselected Hibernate, so the click is what decides.
+    host.powerButton = platform::PowerButtonPolicy{3, 3};
+    ClickChoice(c.choice);
+    EXPECT_EQ(RunPopup(), IDCANCEL);
+    EXPECT_EQ(PowerActions(), c.actions);
+    EXPECT_EQ(foregroundAfterEnd, nullptr);
+  }
+}
+
+TEST_F(Mouse, APressDraggedOffTheButtonAndReleasedElsewhereDoesNothing) {
+  const struct {
+    const char* what;
+    POINT releaseAt;
+  } cases[] = {
+      {"released on the question", {kPopupX + 300, kPopupY + 60}},
+      {"released on another button", ButtonCentre(kChoiceDoNothing)},
+      {"released outside the popup", {100, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.powerButton = platform::PowerButtonPolicy{2, 2};
+    const POINT press = ButtonCentre(kChoiceShutDown);
+    bool open = false;
+    host.MoveTo(press.x, press.y)
+        .Press(press.x, press.y)
+        .MoveTo(c.releaseAt.x, c.releaseAt.y)
+        .Release(c.releaseAt.x, c.releaseAt.y)
+        .Then([&] { open = Dialog().IsWindowVisible() != FALSE; })
+        .KeyDown(VK_ESCAPE);
+    EXPECT_EQ(RunPopup(), IDCANCEL);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(PowerActions().empty());
+  }
+}
+
+}  // namespace
+}  // namespace popup_test
