@@ -80,6 +80,18 @@ void ApplyZOrder(Window& w, HWND after) {
   if (top) KeepOwnedAbove(w.handle);
 }
 
+// Whether the active window is owned by `owner`, directly or through other owned windows.
+bool OwnsActiveWindow(HWND owner) {
+  HWND active = GetActiveWindow();
+  for (int depth = 0; active != nullptr && depth < 64; ++depth) {
+    Window* w = Find(active);
+    if (w == nullptr) return false;
+    if (w->owner == owner) return true;
+    active = w->owner;
+  }
+  return false;
+}
+
 }  // namespace
 
 void InvalidateTree(HWND hwnd, bool erase) {
@@ -195,6 +207,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
   bool activate = !child && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
                   command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE &&
                   (w->exStyle & WS_EX_NOACTIVATE) == 0;
+  // An owner shown while a window it owns is the active one leaves the activation (and the
+  // keyboard) with that window, as the owner's last active popup (uncertain; a window that
+  // creates and shows its owned window while it is itself being created, and is shown only
+  // afterwards, relies on it to keep the keyboard in the owned window).
+  if (activate && !wasVisible && platform::user::OwnsActiveWindow(hwnd)) activate = false;
   if (wasVisible) {
     if (activate && GetActiveWindow() != hwnd) SetActiveWindow(hwnd);
     return TRUE;
