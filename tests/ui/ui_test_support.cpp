@@ -43,6 +43,7 @@ void COptionsDialog::OnCancel() {
 
 BOOL COptionsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   m_commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+  m_senders.push_back(reinterpret_cast<HWND>(lParam));
   return CStandardDialog::OnCommand(wParam, lParam);
 }
 

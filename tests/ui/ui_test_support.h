@@ -39,6 +39,8 @@ class COptionsDialog : public CStandardDialog {
   CXColorStatic m_question;
   // Commands received: (id, notification code).
   std::vector<std::pair<int, int>> m_commands;
+  // The control window each command names (lParam).
+  std::vector<HWND> m_senders;
   // OnOK and OnCancel end the dialog (through the toolkit) unless cleared.
   bool m_endOnClose = true;
 
