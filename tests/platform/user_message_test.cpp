@@ -1,5 +1,6 @@
 // Messages: sending, posting, the queue's retrieval order, WM_QUIT, timers on the virtual
 // clock, painting with WM_ERASEBKGND, and the scripted host's loop driving.
+#include "host/linux_host.h"
 #include "user_test_support.h"
 
 namespace {
@@ -231,6 +232,21 @@ TEST_F(UserMessageTest, TranslateMessagePostsCharactersOfPrintableKeys) {
             (Lines{"w WM_KEYDOWN 81", "w WM_CHAR 113", "w WM_KEYDOWN 16", "w WM_KEYDOWN 81",
                    "w WM_CHAR 81", "w WM_KEYDOWN 37"}));
   (void)h;
+}
+
+}  // namespace
+
+namespace {
+
+// The Linux host has no display yet: it brings no input, and a timer that is already due needs
+// no wait at all.
+TEST(UserLinuxHostWait, DueTimerReturnsAtOnceWithoutInput) {
+  platform::LinuxHost linuxHost;
+  std::uint64_t now = linuxHost.NowMs();
+  EXPECT_TRUE(linuxHost.WaitForEvents(now > 0 ? now - 1 : 0).empty());
+  platform::DisplayInfo d = linuxHost.Display();
+  EXPECT_EQ(d.dpi, 96u);
+  EXPECT_LE(d.workArea.bottom, d.height);
 }
 
 }  // namespace
