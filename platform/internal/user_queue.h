@@ -25,6 +25,8 @@ bool ProcessRetrievedInput(const MSG& msg);
 // Timers: the NowMs() at which the next one falls due, and the WM_TIMER of one that is due.
 std::optional<std::uint64_t> NextTimerDue();
 bool TakeTimerMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove, MSG* out);
+// Whether `proc` is the procedure of a live timer of that window and id.
+bool IsTimerProcedure(HWND hwnd, UINT_PTR id, TIMERPROC proc);
 
 // Painting: a WM_PAINT for a shown window that needs painting.
 bool TakePaintMessage(HWND hwnd, UINT filterMin, UINT filterMax, MSG* out);

@@ -202,7 +202,10 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessageW(const MSG* msg) {
   if (msg == nullptr) return 0;
   if (msg->message == WM_TIMER && msg->lParam != 0) {
+    // Only the procedure of a live timer is called: a WM_TIMER posted with any other address
+    // in lParam is dropped rather than jumped to.
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    if (!platform::user::IsTimerProcedure(msg->hwnd, msg->wParam, proc)) return 0;
     proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(platform::user::Now()));
     return 0;
   }

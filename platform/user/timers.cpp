@@ -64,6 +64,13 @@ bool TakeTimerMessage(HWND hwnd, UINT min, UINT max, bool remove, MSG* out) {
   return true;
 }
 
+bool IsTimerProcedure(HWND hwnd, UINT_PTR id, TIMERPROC proc) {
+  for (const Timer& t : Timers()) {
+    if (t.hwnd == hwnd && t.id == id && t.proc == proc) return true;
+  }
+  return false;
+}
+
 void KillWindowTimers(HWND hwnd) {
   auto& timers = Timers();
   timers.erase(std::remove_if(timers.begin(), timers.end(),

@@ -106,6 +106,23 @@ TEST_F(UserMessageTest, TimerWithProcedureIsCalledThroughDispatch) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(UserMessageTest, PostedTimerMessageWithAForeignProcedureIsNotCalled) {
+  static int calls = 0;
+  calls = 0;
+  struct P {
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { ++calls; }
+  };
+  HWND h = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
+  PostMessageW(h, WM_TIMER, 3, reinterpret_cast<LPARAM>(P::Tick));
+  Drain();
+  EXPECT_EQ(calls, 0);
+  SetTimer(h, 3, 10, P::Tick);
+  PostMessageW(h, WM_TIMER, 3, reinterpret_cast<LPARAM>(P::Tick));
+  Drain();
+  EXPECT_EQ(calls, 1);
+  KillTimer(h, 3);
+}
+
 TEST_F(UserMessageTest, KillTimerOfAnUnknownTimerFails) {
   HWND h = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
   EXPECT_FALSE(KillTimer(h, 5));
