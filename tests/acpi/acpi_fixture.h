@@ -95,7 +95,7 @@ class AcpiTest : public ::testing::Test {
 // "a1 b2 ..." -> bytes.
 inline Bytes Hex(const std::string& text) {
   Bytes out;
-  for (std::size_t i = 0; i + 1 < text.size() + 1;) {
+  for (std::size_t i = 0; i < text.size();) {
     while (i < text.size() && text[i] == ' ') ++i;
     if (i >= text.size()) break;
     out.push_back(static_cast<BYTE>(std::stoul(text.substr(i, 2), nullptr, 16)));

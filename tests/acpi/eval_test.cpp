@@ -46,8 +46,9 @@ TEST_F(AcpiTest, EvalMethodSendsFormOne) {
 }
 
 TEST_F(AcpiTest, EvalMethodIntCarriesTheRecordByAddressInThe32BitLayout) {
+  host.kernel64 = false;  // no WOW64 for a 32-bit build; a 64-bit build never has it
   ASSERT_TRUE(OpenWith({kWmiDevice}));
-  ASSERT_FALSE(State().wow64) << "this test runs where the process is not under WOW64";
+  ASSERT_FALSE(State().wow64);
   DWORD value = 0;
   EXPECT_TRUE(AcpiEvalMethodInt(kMethodSta, 0xA1B2C3D4, &value));
   ASSERT_EQ(driver.requests.size(), 1u);

@@ -209,7 +209,6 @@ TEST_F(AcpiTest, FailedCallMethodLeavesBufferAndCapacity) {
 
 TEST_F(AcpiTest, SendWmiCallUsesTheHandleWithoutTestingIt) {
   OpenWith({});  // kind 0: the guarded calls would refuse; the internal one does not
-  DWORD result = 0;
   driver.answer = Hex("09 00 00 00");
   BYTE out[4];
   DWORD capacity = 4;
@@ -220,7 +219,6 @@ TEST_F(AcpiTest, SendWmiCallUsesTheHandleWithoutTestingIt) {
   // Closed: the request goes to a handle that is not open and fails like any request.
   EXPECT_FALSE(AcpiSendWmiCall(kMethodDsts, arg, 4, out, &capacity));
   EXPECT_EQ(State().lastError, ERROR_INVALID_HANDLE);
-  (void)result;
 }
 
 TEST_F(AcpiTest, ArgumentListsTooLongForTheLengthFieldAreNeverSent) {
