@@ -6,18 +6,41 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "host/linux_host.h"
+#include "internal/handle_table.h"
 #include "platform/device_wire.h"
 
 namespace platform {
 namespace {
 
 namespace wire = devicewire;
+
+// Set once the process has begun to end (exit). A device handle the program left open is then
+// reclaimed, not closed by the program: its connection just ends, without the close message, so
+// the serving side can tell a program that closed its handle from one that ended with it open.
+std::atomic<bool> g_processEnding{false};
+
+void MarkProcessEnding() {
+  g_processEnding = true;
+}
+
+void WatchProcessEnd() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The handle table is made first, so this handler, registered after it, runs before the
+    // table and the handles still in it are destroyed at exit.
+    OpenHandleCount();
+    std::atexit(MarkProcessEnding);
+  });
+}
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   while (size > 0) {
@@ -43,9 +66,9 @@ bool ReadExact(int fd, unsigned char* data, std::size_t size) {
 
 class SocketDeviceEndpoint : public DeviceEndpoint {
  public:
-  explicit SocketDeviceEndpoint(int fd) : m_fd(fd) {}
+  explicit SocketDeviceEndpoint(int fd) : m_fd(fd) { WatchProcessEnd(); }
   ~SocketDeviceEndpoint() override {
-    if (!m_broken) {
+    if (!m_broken && !g_processEnding) {
       unsigned char header[wire::kRequestHeaderSize];
       wire::EncodeRequestHeader(wire::RequestHeader{wire::kCloseCode, 0, 0}, header);
       WriteAll(m_fd, header, sizeof header);

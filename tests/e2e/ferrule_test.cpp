@@ -14,6 +14,7 @@ using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testsupport::ProgramResult;
 using testsupport::SimInstance;
 using testsupport::TempDir;
@@ -70,7 +71,9 @@ TEST(Ferrule, OnAWmiMappedDeviceSendsExactlyOneDevsRequestAndClosesTheDevice) {
                           "answer error=0 returned=4: 01 00 00 00"));
   std::vector<std::string> log = sim.LogLinesWhenIdle();
   EXPECT_THAT(log, Contains("open #1"));
-  EXPECT_THAT(log, Contains("close #1"));  // closed by the program, not lost with it
+  // Closed by the program: a handle still open at its end would show as lost.
+  EXPECT_THAT(log, Contains("close #1"));
+  EXPECT_THAT(log, Not(Contains("lost #1")));
 }
 
 TEST(Ferrule, SendsNothingWithoutAWmiMappedDevice) {
