@@ -48,17 +48,18 @@ Gdiplus::Image* CTranslucentDialog::LoadPngResource(UINT nID) {
   HGLOBAL block = ::GlobalAlloc(GMEM_FIXED, size);
   if (block == nullptr) return nullptr;
   Gdiplus::Image* image = nullptr;
+  IStream* stream = nullptr;
   if (void* copy = ::GlobalLock(block); copy != nullptr) {
     std::memcpy(copy, bytes, size);
-    IStream* stream = nullptr;
+    // The stream leaves the block to this function (it does not free it on release).
     if (SUCCEEDED(::CreateStreamOnHGlobal(block, FALSE, &stream)) && stream != nullptr) {
       // The plain loader: no colour management, the stored values are drawn as they are. The
       // stand-in decodes the whole picture here, so it keeps nothing of the block.
       image = Gdiplus::Image::FromStream(stream, FALSE);
-      stream->Release();
     }
     ::GlobalUnlock(block);
   }
+  if (stream != nullptr) stream->Release();
   ::GlobalFree(block);
   return image;
 }
