@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,16 @@ class SnapwakeDriver : public platform::DeviceEndpoint {
 
  private:
   const bool* m_on;
+};
+
+// The scripted host, with a look at the windows at the moment an effect is reported.
+class PopupHost : public platform::ScriptedHost {
+ public:
+  std::function<void(const platform::Effect&)> onPerform;
+  void Perform(const platform::Effect& effect) override {
+    if (onPerform) onPerform(effect);
+    ScriptedHost::Perform(effect);
+  }
 };
 
 class PopupTest : public ::testing::Test {
@@ -97,7 +108,7 @@ class PopupTest : public ::testing::Test {
     host.MoveTo(at.x, at.y).Click(at.x, at.y);
   }
 
-  platform::ScriptedHost host;
+  PopupHost host;
   platform::ScopedHost scope{host};
   bool snapwakeOn = false;
   // The backdrop's foreground dialog after DoModal returned (it is deleted by then).

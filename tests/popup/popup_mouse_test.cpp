@@ -29,6 +29,23 @@ TEST_F(Mouse, AClickOnEachButtonCarriesOutItsChoiceOnce) {
   }
 }
 
+// The popup is off the screen before the system suspends, so it is not seen on resume.
+TEST_F(Mouse, BothWindowsAreHiddenBeforeThePowerAction) {
+  HWND windows[2] = {};
+  std::vector<bool> visibleAtAction;
+  host.onPerform = [&](const platform::Effect& effect) {
+    if (effect.call != "SetSuspendState") return;
+    for (HWND w : windows) visibleAtAction.push_back(::IsWindowVisible(w) != FALSE);
+  };
+  host.Then([&] {
+    windows[0] = Backdrop().m_hWnd;
+    windows[1] = Dialog().m_hWnd;
+  });
+  ClickChoice(kChoiceSleep);
+  EXPECT_EQ(RunPopup(), IDCANCEL);
+  EXPECT_EQ(visibleAtAction, (std::vector<bool>{false, false}));
+}
+
 TEST_F(Mouse, APressDraggedOffTheButtonAndReleasedElsewhereDoesNothing) {
   const struct {
     const char* what;
