@@ -24,6 +24,10 @@ constexpr UINT_PTR kTimerLabels = 88;
 constexpr UINT kTimerLabelsPeriodMs = 200;
 // The label timer re-applies the button texts on this many first ticks.
 constexpr int kLabelRefreshCount = 2;
+// Posted to the dialog after each mouse release, so that it is handled once the release has been
+// dispatched: a press dragged off a button leaves the keyboard focus on that button, and Enter
+// would then carry out a choice that is not the highlighted one.
+constexpr UINT WM_RESTORE_CHOICE_FOCUS = WM_APP + 1;
 
 // The texts are the dialog's LabelSet, which LoadLabels fills.
 class CFDlg : public CStandardDialog, public LabelSet {
@@ -77,6 +81,8 @@ class CFDlg : public CStandardDialog, public LabelSet {
   void Choose(MenuChoice choice);
   void OnTimer(UINT_PTR nIDEvent);
   UINT OnPowerBroadcast(UINT nPowerEvent, LPARAM nEventData);
+  // Gives the keyboard focus back to the highlighted choice's button after a mouse release.
+  LRESULT OnRestoreChoiceFocus(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,7 @@ BananaBtn& CFDlg::ButtonOf(MenuChoice choice) {
 }
 
 BOOL CFDlg::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_LBUTTONUP) PostMessage(WM_RESTORE_CHOICE_FOCUS);
   // Only key presses are looked at; nothing else reaches the dialog manager from here.
   if (pMsg->message != WM_KEYDOWN) return FALSE;
 
@@ -50,6 +51,11 @@ BOOL CFDlg::PreTranslateMessage(MSG* pMsg) {
   // message's own control, one step like the model, and go on to the dialog manager.
   if (pMsg->wParam == VK_TAB) return TRUE;
   return CStandardDialog::PreTranslateMessage(pMsg);
+}
+
+LRESULT CFDlg::OnRestoreChoiceFocus(WPARAM, LPARAM) {
+  if (IsChoice(m_choice) && ::GetFocus() != ButtonOf(m_choice).m_hWnd) SetDefaultButton(m_choice);
+  return 0;
 }
 
 void CFDlg::HighlightChoice(int choice) {

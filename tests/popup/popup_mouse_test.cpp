@@ -72,5 +72,23 @@ TEST_F(Mouse, APressDraggedOffTheButtonAndReleasedElsewhereDoesNothing) {
   }
 }
 
+// After a press dragged off a button, the keyboard focus goes back to the highlighted button, so
+// Enter carries out the choice the user sees, not the one that was pressed and abandoned.
+TEST_F(Mouse, EnterAfterAnAbandonedPressCarriesOutTheHighlightedChoice) {
+  host.powerButton = platform::PowerButtonPolicy{2, 2};
+  const POINT press = ButtonCentre(kChoiceShutDown);
+  const POINT release = ButtonCentre(kChoiceDoNothing);
+  MenuChoice focused = kChoiceNone;
+  host.MoveTo(press.x, press.y)
+      .Press(press.x, press.y)
+      .MoveTo(release.x, release.y)
+      .Release(release.x, release.y)
+      .Then([&] { focused = FocusedChoice(Dialog()); })
+      .KeyDown(VK_RETURN);
+  EXPECT_EQ(RunPopup(), IDCANCEL);
+  EXPECT_EQ(focused, kChoiceSleep);
+  EXPECT_EQ(PowerActions(), (std::vector<std::string>{"SetSuspendState(0, 0, 0)"}));
+}
+
 }  // namespace
 }  // namespace popup_test
