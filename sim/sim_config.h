@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim {
 
@@ -31,6 +32,9 @@ std::optional<FirmwareConfig> LoadFirmwareConfig(const std::filesystem::path& pa
 
 // A 32-bit number in decimal or 0x hexadecimal, the whole text; empty when it is not one.
 std::optional<std::uint32_t> ParseU32(std::string_view text);
+
+// The words of a line, split at spaces, tabs and carriage returns.
+std::vector<std::string_view> SplitWords(std::string_view line);
 
 // Four characters of [A-Z0-9_] packed first-in-lowest-byte; empty otherwise.
 std::optional<std::uint32_t> ParseMethodName(std::string_view text);

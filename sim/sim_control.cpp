@@ -10,18 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxEvalRecordBytes = 64 * 1024;
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -39,7 +27,7 @@ ControlResult Ok() {
 }  // namespace
 
 ControlResult ApplyControlCommand(std::string_view line, SimDriver& driver) {
-  std::vector<std::string_view> w = Words(line);
+  std::vector<std::string_view> w = SplitWords(line);
   if (w.empty()) return Bad("empty command");
   std::string_view verb = w[0];
   if (verb == "idle" && w.size() == 1) return ControlResult{ControlKind::kIdle, ""};

@@ -203,7 +203,8 @@ TEST_F(UserDialogTest, TemplateIsLaidOutInDialogUnitsOfItsFont) {
   EXPECT_EQ(std::u16string(text), u"Static");
 }
 
-TEST_F(UserDialogTest, ProcedureSeesFontThenInitDialogAfterAllControlsAndFocusGoesToTheFirstTabStop) {
+TEST_F(UserDialogTest,
+       ProcedureSeesFontThenInitDialogAfterAllControlsAndFocusGoesToTheFirstTabStop) {
   TemplateBuilder t(WS_POPUP | DS_SETFONT, 100, 50);
   t.Item(u"Recorder", 0, 5, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10)
       .Item(u"Recorder", 0, 6, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 0, 10, 10);
