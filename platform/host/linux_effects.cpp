@@ -1,6 +1,7 @@
-// The Linux host's effects: each is reported as one line on standard error and recorded; sleep,
-// hibernation and power-off are carried out through systemctl only when
-// PLATFORM_REAL_POWER_ACTIONS=1.
+// The Linux host's effects: each is recorded; the power actions (SetSuspendState, ExitWindowsEx)
+// are also reported as one line on standard error, so a program that only registers for restart
+// or asks to keep the display on prints nothing. Sleep, hibernation and power-off are carried out
+// through systemctl only when PLATFORM_REAL_POWER_ACTIONS=1.
 #include "host/linux_effects.h"
 
 #include <spawn.h>
@@ -50,6 +51,10 @@ void RunSystemctl(const std::string& verb) {
   }
 }
 
+bool IsPowerAction(const Effect& effect) {
+  return effect.call == "SetSuspendState" || effect.call == "ExitWindowsEx";
+}
+
 }  // namespace
 
 bool RealPowerActionsAllowed() {
@@ -69,7 +74,7 @@ std::optional<std::string> SystemctlVerbFor(const Effect& effect) {
 }
 
 void LinuxHost::Perform(const Effect& effect) {
-  std::fprintf(stderr, "%s\n", effect.ToString().c_str());
+  if (IsPowerAction(effect)) std::fprintf(stderr, "%s\n", effect.ToString().c_str());
   {
     std::lock_guard guard(m_effectsLock);
     m_effects.push_back(effect);

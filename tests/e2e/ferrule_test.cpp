@@ -3,15 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "run_program.h"
 #include "sim_instance.h"
 
 namespace {
 
 using ::testing::Contains;
-using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -41,19 +38,11 @@ ProgramResult RunFerrule(const TempDir& machine, const std::filesystem::path& de
                                                   {"PLATFORM_DEVICE_DIR", deviceDir.string()}});
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Ferrule shows nothing: no output at all, and on standard error only the platform's report of
-// the restart registration that the framework makes for it.
+// Ferrule shows nothing: no output and no error output.
 void ExpectSilentNormalEnd(const ProgramResult& r) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_THAT(Lines(r.err), Each(std::string("RegisterApplicationRestart(0)")));
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Ferrule, OnAWmiMappedDeviceSendsExactlyOneDevsRequestAndClosesTheDevice) {

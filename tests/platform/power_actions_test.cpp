@@ -117,7 +117,7 @@ TEST(LinuxEffects, OnlySleepHibernateAndPowerOffHaveARealCommand) {
   }
 }
 
-TEST(LinuxEffects, AreReportedOnStandardErrorAndRecordedButNotCarriedOut) {
+TEST(LinuxEffects, PowerActionsAreReportedOnStandardErrorAndAllAreRecordedButNotCarriedOut) {
   for (const char* value : {static_cast<const char*>(nullptr), "0", "yes", ""}) {
     testsupport::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", value);
     EXPECT_FALSE(RealPowerActionsAllowed());
@@ -125,13 +125,16 @@ TEST(LinuxEffects, AreReportedOnStandardErrorAndRecordedButNotCarriedOut) {
   testsupport::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", nullptr);
   LinuxHost linux;
   ::testing::internal::CaptureStderr();
+  linux.Perform(Effect{"RegisterApplicationRestart", {0}});
   linux.Perform(Effect{"SetSuspendState", {0, 0, 0}});
+  linux.Perform(Effect{"SetThreadExecutionState", {ES_DISPLAY_REQUIRED}});
   linux.Perform(Effect{"ExitWindowsEx", {12, 0x80020003}});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "SetSuspendState(0, 0, 0)\nExitWindowsEx(12, 0x80020003)\n");
   auto effects = linux.Effects();
-  ASSERT_EQ(effects.size(), 2u);
-  EXPECT_EQ(effects[1].ToString(), "ExitWindowsEx(12, 0x80020003)");
+  ASSERT_EQ(effects.size(), 4u);
+  EXPECT_EQ(effects[0].ToString(), "RegisterApplicationRestart(0)");
+  EXPECT_EQ(effects[3].ToString(), "ExitWindowsEx(12, 0x80020003)");
 }
 
 }  // namespace
