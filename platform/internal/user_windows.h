@@ -117,6 +117,12 @@ HWND HitWindow(POINT screen, LRESULT* hit, bool* disabled);
 // The per-thread clock of messages.
 DWORD MessageTime();
 
+// The text, font and enable messages that the Button and Static controls answer alike: each
+// change repaints the control, and the font lives in the window's extra bytes at `fontIndex`.
+// Returns true and sets *result when `msg` is one of them.
+bool HandleControlTextAndFont(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, int fontIndex,
+                              LRESULT* result);
+
 template <typename F>
 void ForEachWindow(F&& visit) {
   std::vector<HWND> all;

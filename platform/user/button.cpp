@@ -90,6 +90,8 @@ void Paint(HWND h) {
 }  // namespace
 
 LRESULT ButtonWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT common = 0;
+  if (HandleControlTextAndFont(h, msg, wParam, lParam, kFontIndex, &common)) return common;
   switch (msg) {
     case WM_GETDLGCODE:
       switch (TypeOf(h)) {
@@ -188,33 +190,16 @@ LRESULT ButtonWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (lParam) InvalidateRect(h, nullptr, TRUE);
       return 0;
     }
-    case BM_CLICK: {
-      RECT r;
-      GetClientRect(h, &r);
+    case BM_CLICK:
       SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
       SendMessageW(h, WM_LBUTTONUP, 0, 0);
       return 0;
-    }
     case WM_PAINT:
       Paint(h);
       return 0;
     case WM_ERASEBKGND:
       // The button paints its whole face in WM_PAINT.
       return 1;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcW(h, msg, wParam, lParam);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
-    case WM_SETFONT:
-      SetWindowLongPtrW(h, kFontIndex, static_cast<LONG_PTR>(wParam));
-      if (lParam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrW(h, kFontIndex);
-    case WM_ENABLE:
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
     case WM_NCHITTEST:
       if (TypeOf(h) == BS_GROUPBOX) return HTTRANSPARENT;
       return DefWindowProcW(h, msg, wParam, lParam);

@@ -46,6 +46,8 @@ void Paint(HWND h) {
 }  // namespace
 
 LRESULT StaticWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT common = 0;
+  if (HandleControlTextAndFont(h, msg, wParam, lParam, kFontIndex, &common)) return common;
   switch (msg) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;
@@ -63,20 +65,6 @@ LRESULT StaticWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcW(h, msg, wParam, lParam);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
-    case WM_SETFONT:
-      SetWindowLongPtrW(h, kFontIndex, static_cast<LONG_PTR>(wParam));
-      if (lParam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrW(h, kFontIndex);
-    case WM_ENABLE:
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
     default:
       return DefWindowProcW(h, msg, wParam, lParam);
   }
