@@ -80,17 +80,6 @@ int ListenAt(const std::filesystem::path& path, const sockaddr_un& address, std:
   return fd;
 }
 
-bool SendAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::string Hex32(std::uint32_t v) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08x", v);
@@ -239,7 +228,7 @@ struct SimServer::Loop {
       if (!answer.data.empty()) {
         std::memcpy(bytes.data() + wire::kAnswerHeaderSize, answer.data.data(), answer.data.size());
       }
-      if (!SendAll(c.fd, bytes.data(), bytes.size())) {
+      if (!wire::SendAll(c.fd, bytes.data(), bytes.size())) {
         log.Line("lost " + tag);
         return false;
       }
@@ -250,7 +239,7 @@ struct SimServer::Loop {
 
   static void Reply(int fd, const std::string& text) {
     std::string line = text + "\n";
-    SendAll(fd, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+    wire::SendAll(fd, reinterpret_cast<const unsigned char*>(line.data()), line.size());
   }
 
   // Reads the connection's command line and carries it out; false when the connection is done.

@@ -42,17 +42,6 @@ void WatchProcessEnd() {
   });
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool ReadExact(int fd, unsigned char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = recv(fd, data, size, 0);
@@ -71,7 +60,7 @@ class SocketDeviceEndpoint : public DeviceEndpoint {
     if (!m_broken && !g_processEnding) {
       unsigned char header[wire::kRequestHeaderSize];
       wire::EncodeRequestHeader(wire::RequestHeader{wire::kCloseCode, 0, 0}, header);
-      WriteAll(m_fd, header, sizeof header);
+      wire::SendAll(m_fd, header, sizeof header);
     }
     close(m_fd);
   }
@@ -102,7 +91,7 @@ class SocketDeviceEndpoint : public DeviceEndpoint {
     std::vector<unsigned char> request(wire::kRequestHeaderSize + inSize);
     wire::EncodeRequestHeader(wire::RequestHeader{code, inSize, outSize}, request.data());
     if (inSize > 0) std::memcpy(request.data() + wire::kRequestHeaderSize, in, inSize);
-    if (!WriteAll(m_fd, request.data(), request.size())) return false;
+    if (!wire::SendAll(m_fd, request.data(), request.size())) return false;
 
     unsigned char header[wire::kAnswerHeaderSize];
     if (!ReadExact(m_fd, header, sizeof header)) return false;

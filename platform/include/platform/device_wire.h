@@ -13,6 +13,11 @@
 // its own commands at the same path with kControlSuffix appended.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +91,19 @@ inline std::filesystem::path DeviceSocketDir(const std::filesystem::path& fileRo
   const char* dir = std::getenv("PLATFORM_DEVICE_DIR");
   if (dir != nullptr && *dir != '\0') return dir;
   return fileRoot / "run/platform/devices";
+}
+
+// Sends every byte on a connected socket, retrying after interruptions; false when the peer
+// is gone. Never raises SIGPIPE.
+inline bool SendAll(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace platform::devicewire
