@@ -13,10 +13,10 @@ class GpImage {
  public:
   int width = 0;
   int height = 0;
-  // Blue-green-red-alpha, straight alpha, rows top-down.
+  // Blue-green-red-alpha, straight alpha, rows top-down: what pixel reads and ARGB locks see.
   std::vector<std::uint8_t> pixels;
-  // The premultiplied copy handed out by a PARGB lock, alive until the unlock.
-  std::vector<std::uint8_t> lockCopy;
+  // The same premultiplied, made once at decode: what drawing composes and PARGB locks see.
+  std::vector<std::uint8_t> premultiplied;
   bool locked = false;
 };
 
