@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "platform/headless_display.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -29,6 +30,9 @@ class LinuxHost : public Host {
   std::optional<std::vector<DeviceRecord>> SystemDevices() override;
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   void Perform(const Effect& effect) override;
+  // No display server is reached yet: a headless screen without input, whose waits pass in
+  // real time.
+  Display& Screen() override { return m_display; }
 
   // The effects performed so far, in order.
   std::vector<Effect> Effects() const;
@@ -37,6 +41,7 @@ class LinuxHost : public Host {
   std::filesystem::path m_root;
   mutable std::mutex m_effectsLock;
   std::vector<Effect> m_effects;
+  HeadlessDisplay m_display;
 };
 
 }  // namespace platform
