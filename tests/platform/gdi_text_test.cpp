@@ -141,6 +141,26 @@ TEST_F(GdiTextTest, LogicalFontsRealizeWithGdisMetrics) {
   }
 }
 
+TEST_F(GdiTextTest, StockFontsRealizeInTheDialogFace) {
+  const struct {
+    int stock;
+    LONG height;
+    LONG weight;
+  } cases[] = {
+      {DEFAULT_GUI_FONT, 12, FW_NORMAL},  // -11: an 11-pixel em
+      {ANSI_VAR_FONT, 12, FW_NORMAL},     // a 12-pixel cell
+      {SYSTEM_FONT, 16, FW_BOLD},         // a 16-pixel cell
+  };
+  for (const auto& c : cases) {
+    SelectObject(m_dc, GetStockObject(c.stock));
+    const TEXTMETRICW tm = Metrics();
+    EXPECT_EQ(tm.tmHeight, c.height) << c.stock;
+    EXPECT_EQ(tm.tmWeight, c.weight) << c.stock;
+    EXPECT_GT(Extent(u"Sleep").cx, 0) << c.stock;
+  }
+  SelectObject(m_dc, m_font);
+}
+
 TEST(FontMatchTest, WindowsFamiliesMapToTheirMetricCompatibleFaces) {
   const struct {
     const char16_t* face;
