@@ -10,10 +10,18 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libpng-dev zlib1g-dev
+  libfreetype-dev
+  libfontconfig-dev
+  fonts-crosextra-carlito
+  fonts-liberation2
+  fonts-wqy-microhei
   g++-multilib qemu-user
 )
 # The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
-PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
+PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+  libfreetype-dev:i386
+  libfontconfig-dev:i386
+)
 
 install_missing_packages() {
   local missing=()
