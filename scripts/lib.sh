@@ -11,9 +11,13 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   libpng-dev zlib1g-dev
   g++-multilib qemu-user
+  libsystemd-dev
+  dbus-daemon
 )
 # The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
-PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
+PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+  libsystemd-dev:i386
+)
 
 install_missing_packages() {
   local missing=()
