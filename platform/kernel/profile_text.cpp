@@ -15,19 +15,10 @@
 #include "internal/profile_text.h"
 
 #include "internal/case_fold.h"
+#include "internal/text_file.h"
 
 namespace platform {
 namespace {
-
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-std::u16string_view TrimBlanks(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::u16string_view RemoveEnclosingQuotes(std::u16string_view value) {
   if (value.size() >= 2 && value.front() == value.back() &&
@@ -37,20 +28,6 @@ std::u16string_view RemoveEnclosingQuotes(std::u16string_view value) {
   return value;
 }
 
-// Splits off the next line of `rest`, without its line end and cut at a NUL.
-std::u16string_view NextLine(std::u16string_view& rest) {
-  std::size_t end = 0;
-  while (end < rest.size() && rest[end] != u'\r' && rest[end] != u'\n') ++end;
-  std::u16string_view line = rest.substr(0, end);
-  std::size_t next = end;
-  if (next < rest.size()) {
-    next += (rest[next] == u'\r' && next + 1 < rest.size() && rest[next + 1] == u'\n') ? 2 : 1;
-  }
-  rest.remove_prefix(next);
-  std::size_t nul = line.find(u'\0');
-  return nul == std::u16string_view::npos ? line : line.substr(0, nul);
-}
-
 }  // namespace
 
 std::optional<std::u16string_view> FindProfileValue(std::u16string_view text,
@@ -58,7 +35,7 @@ std::optional<std::u16string_view> FindProfileValue(std::u16string_view text,
                                                     std::u16string_view key) {
   bool inSection = false;
   while (!text.empty()) {
-    std::u16string_view line = TrimBlanks(NextLine(text));
+    std::u16string_view line = TrimBlanks(NextTextLine(text));
     if (line.empty()) continue;
     if (line.front() == u'[') {
       // Leaving the first section of the name ends the search: later ones are ignored.
