@@ -11,9 +11,14 @@ int main() {
   std::printf("File root:            %s\n", host.FileRoot().c_str());
   if (power) {
     std::printf("AC line status:       %d\n", power->ACLineStatus);
-    std::printf("Battery:              flag %d, %d %%, %d s left of %d s\n", power->BatteryFlag,
-                power->BatteryLifePercent, static_cast<int>(power->BatteryLifeTime),
-                static_cast<int>(power->BatteryFullLifeTime));
+    if (power->BatteryFlag == BATTERY_FLAG_NO_BATTERY) {
+      std::printf("Battery:              none (flag 128)\n");
+    } else {
+      // 255 and 0xFFFFFFFF stand for "unknown".
+      std::printf("Battery:              flag %d, %d %%, %d s left of %d s\n", power->BatteryFlag,
+                  power->BatteryLifePercent, static_cast<int>(power->BatteryLifeTime),
+                  static_cast<int>(power->BatteryFullLifeTime));
+    }
   } else {
     std::printf("AC line status:       (unreadable)\n");
   }
