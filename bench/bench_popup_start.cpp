@@ -21,7 +21,7 @@ constexpr UINT kEmptyDialogTemplate = 103;
 void BM_PopupStart(benchmark::State& state) {
   platform::ScriptedHost host;
   platform::ScopedHost scope(host);
-  host.powerButton = platform::PowerButtonPolicy{2, 2};
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&token, &input, nullptr);

@@ -101,16 +101,16 @@ BOOL CFDlg::OnInitDialog() {
 }
 
 void CFDlg::LayoutControls() {
-  BananaBtn* const buttons[] = {&m_btnSleep, &m_btnHibernate, &m_btnShutDown, &m_btnDoNothing};
   const LPCWSTR labels[] = {m_sleepText, m_hibernateText, m_shutDownText, m_doNothingText};
-  for (int k = 0; k < 4; ++k) {
-    BananaBtn& button = *buttons[k];
+  for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
+    const int column = k - kChoiceSleep;
+    BananaBtn& button = ButtonOf(k);
     button.m_fontHeight = kButtonFontHeight;
     button.m_fontName = kButtonFontName;
     button.m_textColor = kTextWhite;
-    button.SetWindowText(labels[k]);
+    button.SetWindowText(labels[column]);
     button.LoadFaces();
-    button.MoveWindow(kButtonLeft + kButtonWidth * k, kButtonTop, kButtonWidth, kButtonHeight,
+    button.MoveWindow(kButtonLeft + kButtonWidth * column, kButtonTop, kButtonWidth, kButtonHeight,
                       TRUE);
   }
 

@@ -58,18 +58,21 @@ class CFDlg : public CStandardDialog, public LabelSet {
   // The current choice; kChoiceNone until the power policy names one.
   MenuChoice m_choice = kChoiceNone;
 
+  // The button of a choice (kChoiceSleep..kChoiceDoNothing): the one map from a choice to its
+  // button; ChoiceOfControl maps back from the button's control id.
+  BananaBtn& ButtonOf(MenuChoice choice);
+
   // The choice model.
-  void HighlightChoice(int choice);
-  void SetDefaultButton(int choice);
+  void HighlightChoice(MenuChoice choice);
+  void SetDefaultButton(MenuChoice choice);
   // Preselection from the power button's policy for the present power source.
   void UpdateChoiceFromPolicy();
   // Hides the popup, carries out the choice and ends the dialog.
-  void PerformAction(int choice);
+  void PerformAction(MenuChoice choice);
 
  protected:
   void LoadLabels();
   void LayoutControls();
-  BananaBtn& ButtonOf(MenuChoice choice);
   // The Sleep label that matches g_snapwakeOn.
   LPCWSTR SleepLabel() const;
 

@@ -10,7 +10,7 @@ BananaBtn& CFDlg::ButtonOf(MenuChoice choice) {
       return m_btnShutDown;
     case kChoiceDoNothing:
       return m_btnDoNothing;
-    default:
+    default:  // callers pass a choice; Sleep stands for anything else
       return m_btnSleep;
   }
 }
@@ -58,19 +58,17 @@ LRESULT CFDlg::OnRestoreChoiceFocus(WPARAM, LPARAM) {
   return 0;
 }
 
-void CFDlg::HighlightChoice(int choice) {
-  BananaBtn* const buttons[] = {&m_btnSleep, &m_btnHibernate, &m_btnShutDown, &m_btnDoNothing};
-  for (BananaBtn* button : buttons) button->ResetHover();
+void CFDlg::HighlightChoice(MenuChoice choice) {
+  for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) ButtonOf(k).ResetHover();
   if (!IsChoice(choice)) return;
   for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
-    buttons[k - kChoiceSleep]->SetFace(k == choice ? kFaceHot : kFaceNormal);
+    ButtonOf(k).SetFace(k == choice ? kFaceHot : kFaceNormal);
   }
-  for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
-    buttons[k - kChoiceSleep]->SetSelected(k == choice);
-  }
+  for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k)
+    ButtonOf(k).SetSelected(k == choice);
 }
 
-void CFDlg::SetDefaultButton(int choice) {
+void CFDlg::SetDefaultButton(MenuChoice choice) {
   if (!IsChoice(choice)) return;
   SendMessage(DM_SETDEFID, static_cast<WPARAM>(ControlIdOfChoice(choice)), 0);
   ButtonOf(choice).SetFocus();

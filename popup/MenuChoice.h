@@ -23,3 +23,8 @@ constexpr int kChoiceControlBase = 999;
 constexpr int ControlIdOfChoice(MenuChoice choice) {
   return kChoiceControlBase + choice;
 }
+// The choice whose button is control `controlId`, or kChoiceNone for any other control.
+constexpr MenuChoice ChoiceOfControl(int controlId) {
+  const MenuChoice choice = controlId - kChoiceControlBase;
+  return IsChoice(choice) ? choice : kChoiceNone;
+}

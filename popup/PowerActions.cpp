@@ -30,7 +30,7 @@ bool EnableShutdownPrivilege() {
   return enabled;
 }
 
-void CFDlg::PerformAction(int choice) {
+void CFDlg::PerformAction(MenuChoice choice) {
   // Hidden first, so the popup is not on screen while the system suspends and does not come
   // back on resume.
   ShowWindow(SW_HIDE);

@@ -16,11 +16,14 @@ PACKAGES=(
   fonts-liberation2
   fonts-wqy-microhei
   g++-multilib qemu-user
+  libsystemd-dev
+  dbus-daemon
 )
 # The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
   libfreetype-dev:i386
   libfontconfig-dev:i386
+  libsystemd-dev:i386
 )
 
 install_missing_packages() {

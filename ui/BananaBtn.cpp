@@ -73,14 +73,11 @@ void BananaBtn::LoadFaces() {
                          DEFAULT_PITCH | FF_DONTCARE, m_fontName.c_str());
 }
 
-void BananaBtn::Repaint() {
-  if (m_hWnd != nullptr) Invalidate(TRUE);
-}
-
 void BananaBtn::SetFace(ButtonFace face) {
   m_lastFace = m_face;
   m_face = face;
-  Repaint();
+  // The whole control, background erased.
+  if (m_hWnd != nullptr) Invalidate(TRUE);
 }
 
 void BananaBtn::SendClick() {
@@ -98,21 +95,17 @@ BOOL BananaBtn::PreTranslateMessage(MSG* pMsg) {
 }
 
 void BananaBtn::OnLButtonDown(UINT nFlags, CPoint point) {
-  m_lastFace = m_face;
-  m_face = kFacePressed;
-  Repaint();
+  SetFace(kFacePressed);
   SetCapture();
   CButton::OnLButtonDown(nFlags, point);
 }
 
 void BananaBtn::OnLButtonUp(UINT nFlags, CPoint point) {
-  m_lastFace = m_face;
-  m_face = kFaceNormal;
-  Repaint();
+  // One invalidation covers the face change and the capture's end: both are painted together.
+  SetFace(kFaceNormal);
   // Giving the capture up before the platform's button logic sees the release keeps that logic
   // from sending a click of its own: the button's one click is the command sent below.
   ::ReleaseCapture();
-  Repaint();
   CButton::OnLButtonUp(nFlags, point);
 
   CRect client;
@@ -129,26 +122,18 @@ void BananaBtn::OnMouseMove(UINT nFlags, CPoint point) {
     // Dragged out while pressed: the first move outside of a pointer that had not entered shows
     // the hot face once; the next move brings the pressed face back.
     if (!inside && !m_hovering) {
-      m_lastFace = kFacePressed;
-      m_face = kFaceHot;
-      Repaint();
+      SetFace(kFaceHot);
       m_hovering = TRUE;
     }
   } else if (m_lastFace == kFacePressed && m_face == kFaceHot) {
-    m_face = kFacePressed;
-    m_lastFace = kFaceHot;
-    Repaint();
+    SetFace(kFacePressed);
   } else if (inside) {
     if (!m_hovering) {
-      m_lastFace = m_face;
-      m_face = kFaceHot;
-      Repaint();
+      SetFace(kFaceHot);
       m_hovering = TRUE;
     }
   } else {
-    m_lastFace = m_face;
-    m_face = kFaceNormal;
-    Repaint();
+    SetFace(kFaceNormal);
     m_hovering = FALSE;
   }
 
@@ -163,9 +148,7 @@ void BananaBtn::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void BananaBtn::OnMouseLeave() {
-  m_lastFace = m_face;
-  m_face = m_selected ? kFaceHot : kFaceNormal;
-  Repaint();
+  SetFace(m_selected ? kFaceHot : kFaceNormal);
   m_hovering = FALSE;
 }
 

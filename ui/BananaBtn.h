@@ -58,7 +58,8 @@ class BananaBtn : public CButton {
   // (Re)loads the three faces, takes their size and (re)creates the font. Neither moves nor
   // repaints the control.
   void LoadFaces();
-  // Shows a face (the whole control is repainted).
+  // Shows a face: the face before it becomes the last face, and the whole control is repainted.
+  // Every face change of the button goes through here.
   void SetFace(ButtonFace face);
   void SetSelected(bool selected) { m_selected = selected; }
   // The next pointer move inside applies the hot face again.
@@ -79,8 +80,6 @@ class BananaBtn : public CButton {
  private:
   // WM_COMMAND (BN_CLICKED) with the control id to the parent, sent synchronously.
   void SendClick();
-  // Invalidates the whole control with background erase.
-  void Repaint();
   void DeleteFont();
   // The bitmap of a face.
   CBitmap& FaceBitmap(ButtonFace face);

@@ -54,7 +54,7 @@ Gdiplus::Image* CTranslucentDialog::LoadPngResource(UINT nID) {
     // The stream leaves the block to this function (it does not free it on release).
     if (SUCCEEDED(::CreateStreamOnHGlobal(block, FALSE, &stream)) && stream != nullptr) {
       // The plain loader: no colour management, the stored values are drawn as they are. The
-      // stand-in decodes the whole picture here, so it keeps nothing of the block.
+      // picture is decoded in full here, so the image keeps nothing of the block freed below.
       image = Gdiplus::Image::FromStream(stream, FALSE);
     }
     ::GlobalUnlock(block);

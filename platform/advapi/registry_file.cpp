@@ -16,33 +16,10 @@
 #include <optional>
 
 #include "internal/case_fold.h"
+#include "internal/text_file.h"
 
 namespace platform {
 namespace {
-
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-std::u16string_view TrimBlanks(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// The next line of `rest` without its line end (CR LF, LF or CR), cut at a NUL.
-std::u16string_view NextLine(std::u16string_view& rest) {
-  std::size_t end = 0;
-  while (end < rest.size() && rest[end] != u'\r' && rest[end] != u'\n') ++end;
-  std::u16string_view line = rest.substr(0, end);
-  std::size_t next = end;
-  if (next < rest.size()) {
-    next += (rest[next] == u'\r' && next + 1 < rest.size() && rest[next + 1] == u'\n') ? 2 : 1;
-  }
-  rest.remove_prefix(next);
-  std::size_t nul = line.find(u'\0');
-  return nul == std::u16string_view::npos ? line : line.substr(0, nul);
-}
 
 bool StartsWithIgnoringCase(std::u16string_view s, std::u16string_view prefix) {
   return s.size() >= prefix.size() && EqualsIgnoringCase(s.substr(0, prefix.size()), prefix);
@@ -180,7 +157,7 @@ RegistryImage ParseRegistryText(std::u16string_view text) {
   RegistryImage image;
   RegistryValues* current = nullptr;
   while (!text.empty()) {
-    std::u16string_view line = TrimBlanks(NextLine(text));
+    std::u16string_view line = TrimBlanks(NextTextLine(text));
     if (line.empty()) continue;
 
     if (line.front() == u'[') {
@@ -214,7 +191,7 @@ RegistryImage ParseRegistryText(std::u16string_view text) {
       joined.assign(rest);
       while (!joined.empty() && joined.back() == u'\\' && !text.empty()) {
         joined.pop_back();
-        joined += TrimBlanks(NextLine(text));
+        joined += TrimBlanks(NextTextLine(text));
       }
       if (!joined.empty() && joined.back() == u'\\') joined.pop_back();
       rest = joined;

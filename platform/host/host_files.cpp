@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -33,6 +34,17 @@ std::optional<std::string> ReadHostFile(const std::filesystem::path& path, std::
   ::close(fd);
   bytes.resize(got);
   return bytes;
+}
+
+std::vector<std::string> SortedEntryNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string TrimmedText(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,11 @@ namespace platform {
 // (files in /proc claim none, sysfs attributes claim a page). Empty when the file is missing,
 // unreadable or not a regular file.
 std::optional<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// The names of the entries of a folder, sorted; empty when it cannot be read. Every name is
+// read before any is dropped, so a caller that takes only the first few takes them in name
+// order, never in the order the file system happens to list them.
+std::vector<std::string> SortedEntryNames(const std::filesystem::path& folder);
 
 // The text with spaces, tabs and line ends removed at both ends.
 std::string TrimmedText(std::string_view text);

@@ -1,4 +1,4 @@
-// The Linux host's clock and folders.
+// The Linux host's clock, folders and the system bus it asks logind on.
 #include "host/linux_host.h"
 
 #include <unistd.h>
@@ -9,10 +9,25 @@
 
 namespace platform {
 
-LinuxHost::LinuxHost() {
+namespace {
+
+std::filesystem::path FileRootSetting() {
   const char* root = std::getenv("PLATFORM_ROOT");
-  m_root = (root != nullptr && *root != '\0') ? std::filesystem::path(root) : "/";
+  return (root != nullptr && *root != '\0') ? std::filesystem::path(root) : "/";
 }
+
+// The bus that PLATFORM_SYSTEM_BUS names; else the machine's own system bus ("") when the files
+// are the machine's own. A fake machine under another root never reaches the real bus.
+std::optional<std::string> SystemBusSetting(const std::filesystem::path& root) {
+  const char* address = std::getenv("PLATFORM_SYSTEM_BUS");
+  if (address != nullptr && *address != '\0') return std::string(address);
+  if (root == "/") return std::string();
+  return std::nullopt;
+}
+
+}  // namespace
+
+LinuxHost::LinuxHost() : m_root(FileRootSetting()), m_logind(SystemBusSetting(m_root)) {}
 
 std::uint64_t LinuxHost::NowMs() {
   timespec ts{};

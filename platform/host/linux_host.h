@@ -1,11 +1,13 @@
 // The Linux host: the platform's default view of the machine it runs on. Files are read under
-// the root that PLATFORM_ROOT names (default "/"). Each group of facts lives in its own file:
-// linux_host.cpp (clock, folders), linux_effects.cpp, linux_locale.cpp, linux_power.cpp,
-// linux_session.cpp, linux_devices.cpp.
+// the root that PLATFORM_ROOT names (default "/"); logind is asked over the system bus first
+// (linux_logind_bus.cpp), its files are the fallback. Each group of facts lives in its own
+// file: linux_host.cpp (clock, folders, bus), linux_effects.cpp, linux_locale.cpp,
+// linux_power.cpp, linux_session.cpp, linux_devices.cpp.
 #pragma once
 
 #include <mutex>
 
+#include "host/linux_logind_bus.h"
 #include "platform/headless_display.h"
 #include "platform/host.h"
 
@@ -20,7 +22,7 @@ class LinuxHost : public Host {
   std::filesystem::path RegistryFile() override;
   std::filesystem::path NamedObjectDir() override;
   LANGID UiLanguage() override;
-  std::optional<BYTE> AcLineStatus() override;
+  std::optional<SYSTEM_POWER_STATUS> PowerStatus() override;
   std::optional<PowerButtonPolicy> PowerButtonActions() override;
   DWORD ActiveConsoleSessionId() override;
   std::optional<DWORD> SessionConnectState(DWORD sessionId) override;
@@ -38,7 +40,11 @@ class LinuxHost : public Host {
   std::vector<Effect> Effects() const;
 
  private:
+  // A session's state from logind: over the bus, or from its file when the bus does not answer.
+  std::optional<LogindSession> SessionState(DWORD sessionId);
+
   std::filesystem::path m_root;
+  LogindBus m_logind;
   mutable std::mutex m_effectsLock;
   std::vector<Effect> m_effects;
   HeadlessDisplay m_display;

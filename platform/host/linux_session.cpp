@@ -1,8 +1,8 @@
-// The Linux host's console session and input desktop, from logind's state files and the
-// display variables. The console session is this process's own session (logind names sessions
-// by the kernel's audit session id in /proc/self/sessionid); it counts as active when logind
-// says it is a local session in the foreground of its seat, and the input desktop opens when,
-// in addition, a display is reachable and the session is not locked.
+// The Linux host's console session and input desktop, from logind (over the bus, or its state
+// files when the bus does not answer) and the display variables. The console session is this
+// process's own session; it counts as active when logind says it is a local session in the
+// foreground of its seat, and the input desktop opens when, in addition, a display is
+// reachable and logind's LockedHint does not say the session is locked.
 #include "host/linux_session.h"
 
 #include <charconv>
@@ -97,16 +97,29 @@ std::optional<LogindSession> ReadSession(const std::filesystem::path& root, DWOR
 }  // namespace
 
 DWORD LinuxHost::ActiveConsoleSessionId() {
+  // logind names a session by the kernel's audit session id when the process has one; a
+  // session it names otherwise ("c1") has no number to give, and the kernel's word stands.
+  if (auto session = m_logind.SessionOfProcess(); session.answered) {
+    if (!session.value) return kNoSession;
+    if (auto id = SessionIdFromText(session.value->id)) return *id;
+  }
   auto text = ReadHostFile(m_root / "proc/self/sessionid", kSessionIdBytes);
   if (!text) return kNoSession;
   return SessionIdFromText(*text).value_or(kNoSession);
+}
+
+std::optional<LogindSession> LinuxHost::SessionState(DWORD sessionId) {
+  auto session = m_logind.SessionById(std::to_string(sessionId));
+  if (!session.answered) return ReadSession(m_root, sessionId);
+  if (!session.value) return std::nullopt;
+  return session.value->state;
 }
 
 std::optional<DWORD> LinuxHost::SessionConnectState(DWORD sessionId) {
   if (sessionId == kNoSession) return std::nullopt;
   // Without logind's word on the session the query fails, and the console counts as not
   // interactive.
-  auto session = ReadSession(m_root, sessionId);
+  auto session = SessionState(sessionId);
   if (!session) return std::nullopt;
   return ConnectStateOf(*session);
 }
@@ -115,7 +128,7 @@ bool LinuxHost::InputDesktopOpenable() {
   if (!DisplayReachable(std::getenv)) return false;
   DWORD id = ActiveConsoleSessionId();
   if (id == kNoSession) return true;  // no logind session to ask: only the display decides
-  auto session = ReadSession(m_root, id);
+  auto session = SessionState(id);
   return !session || !session->locked.value_or(false);
 }
 

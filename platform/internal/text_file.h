@@ -1,5 +1,6 @@
 // Reading the small text files the stand-in takes its configuration from (INI profiles, the
-// registry file): a bounded read of the file's bytes and their decoding to UTF-16.
+// registry file): a bounded read of the file's bytes, their decoding to UTF-16, and the
+// splitting into lines that both readers share.
 #pragma once
 
 #include <cstddef>
@@ -43,5 +44,12 @@ bool CurrentFileVersion(const std::filesystem::path& path, FileVersion* version)
 //  - anything else: 8-bit text in the ANSI code page, which is UTF-8 in this stand-in.
 // Invalid sequences become U+FFFD; NUL units are kept for the caller to judge.
 std::u16string DecodeTextFile(std::string_view bytes);
+
+// Splits off the next line of `rest` and returns it without its line end (CR LF, LF or a lone
+// CR). A NUL unit ends the line's text: the rest of that line is dropped.
+std::u16string_view NextTextLine(std::u16string_view& rest);
+
+// The text without the spaces and tabs at both ends.
+std::u16string_view TrimBlanks(std::u16string_view text);
 
 }  // namespace platform

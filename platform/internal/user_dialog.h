@@ -78,8 +78,9 @@ class DialogState : public WindowExtension {
   HWND disabledOwner = nullptr;  // the owner a modal dialog disabled, enabled again at its end
 };
 
-// The state of a dialog window (made on first use for a window of a dialog class).
-DialogState* StateOf(HWND dialog);
+// The state of a dialog window; made here on the first look-up for a window of a dialog class
+// (or the window a template is being made into), null for any other window.
+DialogState* GetOrMakeDialogState(HWND dialog);
 bool IsDialogWindow(HWND hwnd);
 
 // Dialog navigation (dialog_navigation.cpp).

@@ -18,19 +18,10 @@
 #include <utility>
 
 #include "internal/case_fold.h"
+#include "internal/text_file.h"
 
 namespace platform {
 namespace {
-
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-std::u16string_view TrimBlanks(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::u16string_view RemoveEnclosingQuotes(std::u16string_view value) {
   if (value.size() >= 2 && value.front() == value.back() &&
@@ -38,20 +29,6 @@ std::u16string_view RemoveEnclosingQuotes(std::u16string_view value) {
     return value.substr(1, value.size() - 2);
   }
   return value;
-}
-
-// Splits off the next line of `rest`, without its line end and cut at a NUL.
-std::u16string_view NextLine(std::u16string_view& rest) {
-  std::size_t end = 0;
-  while (end < rest.size() && rest[end] != u'\r' && rest[end] != u'\n') ++end;
-  std::u16string_view line = rest.substr(0, end);
-  std::size_t next = end;
-  if (next < rest.size()) {
-    next += (rest[next] == u'\r' && next + 1 < rest.size() && rest[next + 1] == u'\n') ? 2 : 1;
-  }
-  rest.remove_prefix(next);
-  std::size_t nul = line.find(u'\0');
-  return nul == std::u16string_view::npos ? line : line.substr(0, nul);
 }
 
 }  // namespace
@@ -67,7 +44,7 @@ ProfileIndex::ProfileIndex(std::u16string text) : m_text(std::move(text)) {
   };
   while (!rest.empty()) {
     const char16_t* lineStart = rest.data();
-    std::u16string_view line = TrimBlanks(NextLine(rest));
+    std::u16string_view line = TrimBlanks(NextTextLine(rest));
     if (line.empty() || line.front() != u'[') continue;
     closeSection(lineStart);
     // emplace keeps the first section of a name: later ones are ignored.
@@ -86,7 +63,7 @@ std::optional<std::u16string_view> ProfileIndex::Find(std::u16string_view sectio
   if (found == m_sections.end()) return std::nullopt;
   std::u16string_view body = found->second;
   while (!body.empty()) {
-    std::u16string_view line = TrimBlanks(NextLine(body));
+    std::u16string_view line = TrimBlanks(NextTextLine(body));
     if (line.empty()) continue;
     std::size_t eq = line.find(u'=');
     if (eq == std::u16string_view::npos || line.front() == u';') continue;

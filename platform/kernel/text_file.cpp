@@ -77,4 +77,24 @@ std::u16string DecodeTextFile(std::string_view bytes) {
   return Utf8ToUtf16(bytes);
 }
 
+std::u16string_view NextTextLine(std::u16string_view& rest) {
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != u'\r' && rest[end] != u'\n') ++end;
+  std::u16string_view line = rest.substr(0, end);
+  std::size_t next = end;
+  if (next < rest.size()) {
+    next += (rest[next] == u'\r' && next + 1 < rest.size() && rest[next + 1] == u'\n') ? 2 : 1;
+  }
+  rest.remove_prefix(next);
+  std::size_t nul = line.find(u'\0');
+  return nul == std::u16string_view::npos ? line : line.substr(0, nul);
+}
+
+std::u16string_view TrimBlanks(std::u16string_view text) {
+  constexpr std::u16string_view kBlanks = u" \t";
+  const std::size_t begin = text.find_first_not_of(kBlanks);
+  if (begin == std::u16string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
+}
+
 }  // namespace platform

@@ -10,8 +10,8 @@ namespace {
 // The revision the structures are filled in.
 constexpr ULONG kPolicyRevision = 1;
 
-POWER_ACTION_POLICY ActionPolicy(BYTE action) {
-  return POWER_ACTION_POLICY{static_cast<POWER_ACTION>(action), 0, 0};
+POWER_ACTION_POLICY ActionPolicy(POWER_ACTION action) {
+  return POWER_ACTION_POLICY{action, 0, 0};
 }
 
 }  // namespace

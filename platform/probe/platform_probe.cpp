@@ -6,10 +6,22 @@
 
 int main() {
   platform::Host& host = platform::CurrentHost();
-  auto ac = host.AcLineStatus();
+  auto power = host.PowerStatus();
   auto policy = host.PowerButtonActions();
   std::printf("File root:            %s\n", host.FileRoot().c_str());
-  std::printf("AC line status:       %d\n", ac ? *ac : -1);
+  if (power) {
+    std::printf("AC line status:       %d\n", power->ACLineStatus);
+    if (power->BatteryFlag == BATTERY_FLAG_NO_BATTERY) {
+      std::printf("Battery:              none (flag 128)\n");
+    } else {
+      // 255 and 0xFFFFFFFF stand for "unknown".
+      std::printf("Battery:              flag %d, %d %%, %d s left of %d s\n", power->BatteryFlag,
+                  power->BatteryLifePercent, static_cast<int>(power->BatteryLifeTime),
+                  static_cast<int>(power->BatteryFullLifeTime));
+    }
+  } else {
+    std::printf("AC line status:       (unreadable)\n");
+  }
   if (policy) {
     std::printf("Power button action:  mains %d, battery %d\n", policy->onMains, policy->onBattery);
   } else {

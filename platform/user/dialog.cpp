@@ -88,7 +88,7 @@ HWND CreateFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
   if (dialog == nullptr) return nullptr;
   Window* w = Find(dialog);
   if (w->extension == nullptr) w->extension = std::move(state);
-  DialogState* st = StateOf(dialog);
+  DialogState* st = GetOrMakeDialogState(dialog);
   if (st == nullptr) return dialog;  // not a dialog class: nothing more to manage
   SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
@@ -121,7 +121,7 @@ HWND CreateFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
   HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
   LRESULT focus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(dialog)) return nullptr;
-  st = StateOf(dialog);
+  st = GetOrMakeDialogState(dialog);
   if (focus && !st->ended) {
     first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (first != nullptr) {
@@ -129,7 +129,8 @@ HWND CreateFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
     }
   }
   if (!IsWindow(dialog)) return nullptr;
-  if ((t.style & WS_VISIBLE) && !StateOf(dialog)->ended) ShowWindow(dialog, SW_SHOWNORMAL);
+  if ((t.style & WS_VISIBLE) && !GetOrMakeDialogState(dialog)->ended)
+    ShowWindow(dialog, SW_SHOWNORMAL);
   return IsWindow(dialog) ? dialog : nullptr;
 }
 
@@ -160,7 +161,7 @@ INT_PTR RunModal(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPRO
     disabled = owner;
   }
   HWND dialog = CreateFromTemplate(t, instance, owner, proc, param, true);
-  DialogState* st = dialog != nullptr ? StateOf(dialog) : nullptr;
+  DialogState* st = dialog != nullptr ? GetOrMakeDialogState(dialog) : nullptr;
   if (st == nullptr) {
     if (disabled != nullptr) EnableWindow(disabled, TRUE);
     if (dialog != nullptr) DestroyWindow(dialog);
@@ -169,7 +170,7 @@ INT_PTR RunModal(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPRO
   st->disabledOwner = disabled;
   bool shown = IsWindowVisible(dialog) != FALSE;
   for (;;) {
-    st = StateOf(dialog);
+    st = GetOrMakeDialogState(dialog);
     if (st == nullptr || st->ended) break;
     MSG m;
     if (!shown && !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -187,7 +188,7 @@ INT_PTR RunModal(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPRO
     }
   }
   INT_PTR result = -1;
-  if ((st = StateOf(dialog)) != nullptr) {
+  if ((st = GetOrMakeDialogState(dialog)) != nullptr) {
     result = st->ended ? st->result : 0;
     disabled = st->disabledOwner;
     st->disabledOwner = nullptr;
@@ -208,7 +209,7 @@ bool IsDialogWindow(HWND hwnd) {
   return w != nullptr && w->windowClass->proc == DefDlgProcW;
 }
 
-DialogState* StateOf(HWND dialog) {
+DialogState* GetOrMakeDialogState(HWND dialog) {
   Window* w = Find(dialog);
   if (w == nullptr) return nullptr;
   if (auto* st = dynamic_cast<DialogState*>(w->extension.get())) return st;
@@ -230,56 +231,67 @@ DialogState* StateOf(HWND dialog) {
 
 using platform::user::DialogState;
 using platform::user::DialogTemplate;
-using platform::user::StateOf;
+using platform::user::GetOrMakeDialogState;
+
+// The four entry points build on one another as the platform's do: the resource forms find the
+// template and go on as the in-memory forms, and a template in memory is read within the
+// resource's own size, or up to kIndirectTemplateLimit when only its address is known.
+namespace platform::user {
+namespace {
+
+HWND CreateDialogFromBytes(const BYTE* data, std::size_t size, HINSTANCE instance, HWND owner,
+                           DLGPROC dialogProc, LPARAM initParam) {
+  DialogTemplate t;
+  if (!LoadTemplate(data, size, &t)) return nullptr;
+  return CreateFromTemplate(t, instance, owner, dialogProc, initParam, false);
+}
+
+INT_PTR DialogBoxFromBytes(const BYTE* data, std::size_t size, HINSTANCE instance, HWND owner,
+                           DLGPROC dialogProc, LPARAM initParam) {
+  DialogTemplate t;
+  if (!LoadTemplate(data, size, &t)) return -1;
+  return RunModal(t, instance, owner, dialogProc, initParam);
+}
+
+std::size_t IndirectTemplateSize(LPCDLGTEMPLATEW dialogTemplate) {
+  return dialogTemplate != nullptr ? kIndirectTemplateLimit : 0;
+}
+
+}  // namespace
+}  // namespace platform::user
 
 HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
                                 DLGPROC dialogProc, LPARAM initParam) {
-  DialogTemplate t;
-  if (!platform::user::LoadTemplate(
-          reinterpret_cast<const BYTE*>(dialogTemplate),
-          dialogTemplate != nullptr ? platform::user::kIndirectTemplateLimit : 0, &t)) {
-    return nullptr;
-  }
-  return platform::user::CreateFromTemplate(t, instance, owner, dialogProc, initParam, false);
+  return platform::user::CreateDialogFromBytes(reinterpret_cast<const BYTE*>(dialogTemplate),
+                                               platform::user::IndirectTemplateSize(dialogTemplate),
+                                               instance, owner, dialogProc, initParam);
 }
 
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC dialogProc,
                         LPARAM initParam) {
   const BYTE* data = nullptr;
   std::size_t size = 0;
-  DialogTemplate t;
-  if (!platform::user::FindTemplate(instance, templateName, &data, &size) ||
-      !platform::user::LoadTemplate(data, size, &t)) {
-    return nullptr;
-  }
-  return platform::user::CreateFromTemplate(t, instance, owner, dialogProc, initParam, false);
+  if (!platform::user::FindTemplate(instance, templateName, &data, &size)) return nullptr;
+  return platform::user::CreateDialogFromBytes(data, size, instance, owner, dialogProc, initParam);
 }
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
                                 DLGPROC dialogProc, LPARAM initParam) {
-  DialogTemplate t;
-  if (!platform::user::LoadTemplate(
-          reinterpret_cast<const BYTE*>(dialogTemplate),
-          dialogTemplate != nullptr ? platform::user::kIndirectTemplateLimit : 0, &t)) {
-    return -1;
-  }
-  return platform::user::RunModal(t, instance, owner, dialogProc, initParam);
+  return platform::user::DialogBoxFromBytes(reinterpret_cast<const BYTE*>(dialogTemplate),
+                                            platform::user::IndirectTemplateSize(dialogTemplate),
+                                            instance, owner, dialogProc, initParam);
 }
 
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC dialogProc,
                         LPARAM initParam) {
   const BYTE* data = nullptr;
   std::size_t size = 0;
-  DialogTemplate t;
-  if (!platform::user::FindTemplate(instance, templateName, &data, &size) ||
-      !platform::user::LoadTemplate(data, size, &t)) {
-    return -1;
-  }
-  return platform::user::RunModal(t, instance, owner, dialogProc, initParam);
+  if (!platform::user::FindTemplate(instance, templateName, &data, &size)) return -1;
+  return platform::user::DialogBoxFromBytes(data, size, instance, owner, dialogProc, initParam);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-  DialogState* st = StateOf(dialog);
+  DialogState* st = GetOrMakeDialogState(dialog);
   if (st == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -302,7 +314,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 
 LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(dialog)) return 0;
-  DialogState* st = StateOf(dialog);
+  DialogState* st = GetOrMakeDialogState(dialog);
   auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dialog, DWLP_DLGPROC));
   SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
   INT_PTR handled = proc != nullptr ? proc(dialog, msg, wParam, lParam) : 0;
@@ -322,7 +334,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         return GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
     }
   }
-  st = StateOf(dialog);
+  st = GetOrMakeDialogState(dialog);
   switch (msg) {
     case WM_ERASEBKGND: {
       auto brush = reinterpret_cast<HBRUSH>(
@@ -371,7 +383,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {
-  DialogState* st = StateOf(dialog);
+  DialogState* st = GetOrMakeDialogState(dialog);
   if (st == nullptr || rect == nullptr) return FALSE;
   using platform::user::ScaleRounded;
   rect->left = ScaleRounded(rect->left, st->units.x, 4);

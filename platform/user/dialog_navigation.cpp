@@ -45,7 +45,7 @@ void ShowDefaultLook(HWND dialog, HWND target) {
   HWND look = nullptr;
   if (target != nullptr && (CodeOf(target) & kPushButton)) {
     look = target;
-  } else if (DialogState* st = StateOf(dialog); st != nullptr && st->defId != 0) {
+  } else if (DialogState* st = GetOrMakeDialogState(dialog); st != nullptr && st->defId != 0) {
     look = GetDlgItem(dialog, st->defId);
   }
   for (HWND c : Controls(dialog)) {
@@ -67,13 +67,13 @@ void SendCommand(HWND dialog, int id) {
 }  // namespace
 
 void SaveDialogFocus(HWND dialog) {
-  DialogState* st = StateOf(dialog);
+  DialogState* st = GetOrMakeDialogState(dialog);
   HWND focus = GetFocus();
   if (st != nullptr && focus != nullptr && IsChild(dialog, focus)) st->savedFocus = focus;
 }
 
 void RestoreDialogFocus(HWND dialog) {
-  DialogState* st = StateOf(dialog);
+  DialogState* st = GetOrMakeDialogState(dialog);
   if (st == nullptr) return;
   HWND target = st->savedFocus;
   if (target == nullptr || !IsWindow(target) || !IsChild(dialog, target) || !Usable(target)) {
@@ -97,12 +97,12 @@ LRESULT NextDialogControl(HWND dialog, WPARAM wParam, LPARAM lParam) {
   if (target == nullptr) return 0;
   ShowDefaultLook(dialog, target);
   SetFocus(target);
-  if (DialogState* st = StateOf(dialog)) st->savedFocus = target;
+  if (DialogState* st = GetOrMakeDialogState(dialog)) st->savedFocus = target;
   return 0;
 }
 
 void SetDefaultId(HWND dialog, int id) {
-  DialogState* st = StateOf(dialog);
+  DialogState* st = GetOrMakeDialogState(dialog);
   if (st == nullptr) return;
   HWND old = st->defId != 0 ? GetDlgItem(dialog, st->defId) : nullptr;
   HWND next = GetDlgItem(dialog, id);

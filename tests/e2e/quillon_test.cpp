@@ -2,7 +2,8 @@
 // display the console is not interactive: the popup prints its device-type line, reports the
 // preselected action of the power-button policy and ends. While one popup is open (a display
 // named, so it waits for the user), a second copy ends at once; after the first has gone, a new
-// copy shows the popup again.
+// copy shows the popup again, also after one that ended through its action. With logind on the
+// bus (the tests' private bus and fake logind), its power key and lock decide.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <sstream>
 
 #include "../platform/child_process.h"
+#include "fake_logind.h"
+#include "private_bus.h"
 #include "run_program.h"
 #include "sim_instance.h"
 
@@ -97,6 +100,40 @@ TEST_F(QuillonProcess, ASecondCopyEndsAtOnceWhileThePopupIsOpenAndANewOneShowsAf
   EXPECT_EQ(third.exitCode, 0);
   EXPECT_EQ(third.out, "ACPI Device Type: 2\n");
   EXPECT_THAT(Lines(third.err), Contains("SetSuspendState(1, 0, 0)"));
+}
+
+TEST_F(QuillonProcess, ACopyAfterOneThatEndedThroughItsActionShowsAgain) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  // Without a display the first copy carries out the preselected choice and ends normally.
+  const ProgramResult first = RunQuillon(false);
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_THAT(Lines(first.err), Contains("SetSuspendState(1, 0, 0)"));
+
+  // The next one, with a display, shows the popup and stays: it polls Snapwake while it waits.
+  ChildProcess second(QUILLON_PATH, "", Environment(true));
+  ASSERT_TRUE(second.Started());
+  EXPECT_EQ(second.ReadLine(), "ACPI Device Type: 2");
+  EXPECT_EQ(second.ReadLine(), "ACPI Device Type: 2");
+}
+
+TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  testsupport::PrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty()) << bus.Error();
+  testsupport::FakeLogind logind(bus.Address());
+  ASSERT_TRUE(logind.Serving()) << logind.Error();
+  testsupport::FakeLogindState state;
+  state.handlePowerKey = "suspend";  // the files say hibernate
+  state.session->id = "7";
+  state.session->lockedHint = true;
+  logind.Set(state);
+
+  auto env = Environment(true);
+  env["PLATFORM_SYSTEM_BUS"] = bus.Address();
+  const ProgramResult r = testsupport::RunProgram({QUILLON_PATH}, env);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "ACPI Device Type: 2\n");
+  EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(0, 0, 0)"));
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ class Console : public PopupTest {
 
 TEST_F(Console, WithNoUserToWaitForThePreselectedChoiceIsCarriedOutAtOnce) {
   const struct {
-    BYTE action;
+    POWER_ACTION action;
     const char* expected;
   } policies[] = {
-      {2, "SetSuspendState(0, 0, 0)"},
-      {3, "SetSuspendState(1, 0, 0)"},
-      {6, "ExitWindowsEx(12, 0x80020003)"},
+      {PowerActionSleep, "SetSuspendState(0, 0, 0)"},
+      {PowerActionHibernate, "SetSuspendState(1, 0, 0)"},
+      {PowerActionShutdownOff, "ExitWindowsEx(12, 0x80020003)"},
   };
   for (const ConsoleCase& c : kNotInteractive) {
     for (const auto& p : policies) {
@@ -71,7 +71,9 @@ TEST_F(Console, WithNoOfferedActionOrNoReadablePolicyNothingIsCarriedOut) {
       SCOPED_TRACE(std::string(c.what) + (policyReadable ? ", action none" : ", no policy"));
       Arrange(c);
       host.powerButton =
-          policyReadable ? std::optional<platform::PowerButtonPolicy>({0, 0}) : std::nullopt;
+          policyReadable
+              ? std::optional<platform::PowerButtonPolicy>({PowerActionNone, PowerActionNone})
+              : std::nullopt;
       EXPECT_EQ(RunPopup(), IDCANCEL);
       EXPECT_TRUE(PowerActions().empty());
       EXPECT_EQ(foregroundAfterEnd, nullptr);
@@ -80,7 +82,7 @@ TEST_F(Console, WithNoOfferedActionOrNoReadablePolicyNothingIsCarriedOut) {
   // The window system is left clean: a popup run afterwards works as usual.
   host.connectState = 0;
   host.inputDesktop = true;
-  host.powerButton = platform::PowerButtonPolicy{3, 3};
+  host.powerButton = platform::PowerButtonPolicy{PowerActionHibernate, PowerActionHibernate};
   host.effects.clear();
   host.KeyDown(VK_RETURN);
   EXPECT_EQ(RunPopup(), IDCANCEL);
@@ -88,7 +90,7 @@ TEST_F(Console, WithNoOfferedActionOrNoReadablePolicyNothingIsCarriedOut) {
 }
 
 TEST_F(Console, AnActiveConsoleWithAnOpenableDesktopWaitsForTheUser) {
-  host.powerButton = platform::PowerButtonPolicy{2, 2};
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
   bool open = false;
   host.Then([&] { open = Dialog().IsWindowVisible() != FALSE; }).KeyDown(VK_ESCAPE);
   EXPECT_EQ(RunPopup(), IDCANCEL);

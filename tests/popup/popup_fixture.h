@@ -129,17 +129,15 @@ struct ButtonLook {
 };
 
 inline ButtonLook LookOf(CFDlg& dlg) {
-  BananaBtn* const buttons[] = {&dlg.m_btnSleep, &dlg.m_btnHibernate, &dlg.m_btnShutDown,
-                                &dlg.m_btnDoNothing};
   ButtonLook look;
   int selected = 0;
   int hot = 0;
   for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
-    if (buttons[k - 1]->m_selected) {
+    if (dlg.ButtonOf(k).m_selected) {
       ++selected;
       look.selected = k;
     }
-    if (buttons[k - 1]->m_face == kFaceHot) {
+    if (dlg.ButtonOf(k).m_face == kFaceHot) {
       ++hot;
       look.hot = k;
     }
@@ -152,13 +150,8 @@ inline ButtonLook LookOf(CFDlg& dlg) {
 // The choice whose button has the keyboard focus, or kChoiceNone.
 inline MenuChoice FocusedChoice(CFDlg& dlg) {
   const HWND focus = ::GetFocus();
-  if (focus == nullptr) return kChoiceNone;
-  for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
-    if (::GetDlgCtrlID(focus) == ControlIdOfChoice(k) && ::GetParent(focus) == dlg.m_hWnd) {
-      return k;
-    }
-  }
-  return kChoiceNone;
+  if (focus == nullptr || ::GetParent(focus) != dlg.m_hWnd) return kChoiceNone;
+  return ChoiceOfControl(::GetDlgCtrlID(focus));
 }
 
 // The dialog's default button id (DM_GETDEFID), 0 when it has none.

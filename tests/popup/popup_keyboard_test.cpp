@@ -13,7 +13,7 @@ constexpr const char* kPowerOff = "ExitWindowsEx(12, 0x80020003)";
 using Keyboard = PopupTest;
 
 TEST_F(Keyboard, RightRightEnterFromSleepPowersOffForcedForAPlannedUpgrade) {
-  host.powerButton = platform::PowerButtonPolicy{2, 2};
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
   MenuChoice afterKeys = kChoiceNone;
   ButtonLook look;
   MenuChoice focused = kChoiceNone;
@@ -36,7 +36,7 @@ TEST_F(Keyboard, RightRightEnterFromSleepPowersOffForcedForAPlannedUpgrade) {
 
 TEST_F(Keyboard, WithoutTheShutdownPrivilegeNothingIsRequestedAndThePopupEnds) {
   host.shutdownPrivilege = false;
-  host.powerButton = platform::PowerButtonPolicy{2, 2};
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
   host.Key(VK_RIGHT).Key(VK_RIGHT).KeyDown(VK_RETURN);
   EXPECT_EQ(RunPopup(), IDCANCEL);
   EXPECT_TRUE(PowerActions().empty());
@@ -46,17 +46,20 @@ TEST_F(Keyboard, WithoutTheShutdownPrivilegeNothingIsRequestedAndThePopupEnds) {
 TEST_F(Keyboard, MovingKeysStepTheChoiceWithWrapAround) {
   const struct {
     const char* what;
-    BYTE startAction;  // the mains power-button action that preselects the start
+    POWER_ACTION startAction;  // the mains power-button action that preselects the start
     std::vector<UINT> keys;
     MenuChoice expected;
   } cases[] = {
-      {"Left from Sleep wraps to Do nothing", 2, {VK_LEFT}, kChoiceDoNothing},
-      {"Up from Sleep wraps to Do nothing", 2, {VK_UP}, kChoiceDoNothing},
-      {"Right from Hibernate", 3, {VK_RIGHT}, kChoiceShutDown},
-      {"Down from Shut down", 6, {VK_DOWN}, kChoiceDoNothing},
-      {"Right from Do nothing wraps to Sleep", 6, {VK_RIGHT, VK_RIGHT}, kChoiceSleep},
-      {"Down, Down, Up from Sleep", 2, {VK_DOWN, VK_DOWN, VK_UP}, kChoiceHibernate},
-      {"Left, Left from Hibernate", 3, {VK_LEFT, VK_LEFT}, kChoiceDoNothing},
+      {"Left from Sleep wraps to Do nothing", PowerActionSleep, {VK_LEFT}, kChoiceDoNothing},
+      {"Up from Sleep wraps to Do nothing", PowerActionSleep, {VK_UP}, kChoiceDoNothing},
+      {"Right from Hibernate", PowerActionHibernate, {VK_RIGHT}, kChoiceShutDown},
+      {"Down from Shut down", PowerActionShutdownOff, {VK_DOWN}, kChoiceDoNothing},
+      {"Right from Do nothing wraps to Sleep",
+       PowerActionShutdownOff,
+       {VK_RIGHT, VK_RIGHT},
+       kChoiceSleep},
+      {"Down, Down, Up from Sleep", PowerActionSleep, {VK_DOWN, VK_DOWN, VK_UP}, kChoiceHibernate},
+      {"Left, Left from Hibernate", PowerActionHibernate, {VK_LEFT, VK_LEFT}, kChoiceDoNothing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,7 +106,7 @@ TEST_F(Keyboard, TabAndShiftTabThenEnterCarryOutTheHighlightedChoice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     host.effects.clear();
-    host.powerButton = platform::PowerButtonPolicy{2, 2};
+    host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
     if (c.shift) host.KeyDown(VK_SHIFT);
     for (int i = 0; i < c.tabs; ++i) host.Key(VK_TAB);
     if (c.shift) host.KeyUp(VK_SHIFT);
@@ -127,7 +130,7 @@ TEST_F(Keyboard, TabAndShiftTabThenEnterCarryOutTheHighlightedChoice) {
 }
 
 TEST_F(Keyboard, EscapeEndsThePopupWithoutAnActionAndOtherKeysChangeNothing) {
-  host.powerButton = platform::PowerButtonPolicy{3, 3};
+  host.powerButton = platform::PowerButtonPolicy{PowerActionHibernate, PowerActionHibernate};
   MenuChoice choice = kChoiceNone;
   ButtonLook look;
   bool open = false;
@@ -147,9 +150,11 @@ TEST_F(Keyboard, EscapeEndsThePopupWithoutAnActionAndOtherKeysChangeNothing) {
 
 TEST_F(Keyboard, EnterOnThePreselectedButtonCarriesItOut) {
   const struct {
-    BYTE action;
+    POWER_ACTION action;
     const char* expected;
-  } cases[] = {{2, kSleep}, {3, kHibernate}, {6, kPowerOff}};
+  } cases[] = {{PowerActionSleep, kSleep},
+               {PowerActionHibernate, kHibernate},
+               {PowerActionShutdownOff, kPowerOff}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     host.effects.clear();

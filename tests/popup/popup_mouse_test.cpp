@@ -21,7 +21,7 @@ TEST_F(Mouse, AClickOnEachButtonCarriesOutItsChoiceOnce) {
     SCOPED_TRACE(c.choice);
     host.effects.clear();
     // Preselected Hibernate, so the click is what decides.
-    host.powerButton = platform::PowerButtonPolicy{3, 3};
+    host.powerButton = platform::PowerButtonPolicy{PowerActionHibernate, PowerActionHibernate};
     ClickChoice(c.choice);
     EXPECT_EQ(RunPopup(), IDCANCEL);
     EXPECT_EQ(PowerActions(), c.actions);
@@ -57,7 +57,7 @@ TEST_F(Mouse, APressDraggedOffTheButtonAndReleasedElsewhereDoesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    host.powerButton = platform::PowerButtonPolicy{2, 2};
+    host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
     const POINT press = ButtonCentre(kChoiceShutDown);
     bool open = false;
     host.MoveTo(press.x, press.y)
@@ -75,7 +75,7 @@ TEST_F(Mouse, APressDraggedOffTheButtonAndReleasedElsewhereDoesNothing) {
 // After a press dragged off a button, the keyboard focus goes back to the highlighted button, so
 // Enter carries out the choice the user sees, not the one that was pressed and abandoned.
 TEST_F(Mouse, EnterAfterAnAbandonedPressCarriesOutTheHighlightedChoice) {
-  host.powerButton = platform::PowerButtonPolicy{2, 2};
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
   const POINT press = ButtonCentre(kChoiceShutDown);
   const POINT release = ButtonCentre(kChoiceDoNothing);
   MenuChoice focused = kChoiceNone;

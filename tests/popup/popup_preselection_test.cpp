@@ -25,20 +25,20 @@ TEST_F(Preselection, FollowsThePowerButtonActionOfThePresentPowerSource) {
   const struct {
     const char* what;
     BYTE line;
-    BYTE onMains;
-    BYTE onBattery;
+    POWER_ACTION onMains;
+    POWER_ACTION onBattery;
     MenuChoice expected;
   } cases[] = {
-      {"mains, sleep", 1, 2, 6, kChoiceSleep},
-      {"mains, hibernate", 1, 3, 2, kChoiceHibernate},
-      {"mains, power off", 1, 6, 2, kChoiceShutDown},
-      {"battery, sleep", 0, 6, 2, kChoiceSleep},
-      {"battery, hibernate", 0, 2, 3, kChoiceHibernate},
-      {"battery, power off", 0, 3, 6, kChoiceShutDown},
+      {"mains, sleep", 1, PowerActionSleep, PowerActionShutdownOff, kChoiceSleep},
+      {"mains, hibernate", 1, PowerActionHibernate, PowerActionSleep, kChoiceHibernate},
+      {"mains, power off", 1, PowerActionShutdownOff, PowerActionSleep, kChoiceShutDown},
+      {"battery, sleep", 0, PowerActionShutdownOff, PowerActionSleep, kChoiceSleep},
+      {"battery, hibernate", 0, PowerActionSleep, PowerActionHibernate, kChoiceHibernate},
+      {"battery, power off", 0, PowerActionHibernate, PowerActionShutdownOff, kChoiceShutDown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    host.acLineStatus = c.line;
+    host.powerStatus->ACLineStatus = c.line;
     host.powerButton = platform::PowerButtonPolicy{c.onMains, c.onBattery};
     Shown shown;
     host.Then([&] { shown = ShownBy(Dialog()); }).KeyDown(VK_ESCAPE);
@@ -60,16 +60,18 @@ TEST_F(Preselection, AnActionThePopupDoesNotOfferEndsItAtOnceWithoutAnAction) {
   const struct {
     const char* what;
     BYTE line;
-    BYTE onMains;
-    BYTE onBattery;
+    POWER_ACTION onMains;
+    POWER_ACTION onBattery;
   } cases[] = {
-      {"mains, shut down without power-off", 1, 4, 2},   {"mains, none", 1, 0, 2},
-      {"mains, shut down and restart", 1, 5, 2},         {"battery, none", 0, 2, 0},
-      {"battery, shut down without power-off", 0, 6, 4},
+      {"mains, shut down without power-off", 1, PowerActionShutdown, PowerActionSleep},
+      {"mains, none", 1, PowerActionNone, PowerActionSleep},
+      {"mains, shut down and restart", 1, PowerActionShutdownReset, PowerActionSleep},
+      {"battery, none", 0, PowerActionSleep, PowerActionNone},
+      {"battery, shut down without power-off", 0, PowerActionShutdownOff, PowerActionShutdown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    host.acLineStatus = c.line;
+    host.powerStatus->ACLineStatus = c.line;
     host.powerButton = platform::PowerButtonPolicy{c.onMains, c.onBattery};
     // No script: the popup must end without waiting for anything.
     EXPECT_EQ(RunPopup(), IDCANCEL);
@@ -79,8 +81,8 @@ TEST_F(Preselection, AnActionThePopupDoesNotOfferEndsItAtOnceWithoutAnAction) {
 }
 
 TEST_F(Preselection, AnUnknownLineStatusLeavesTheChoiceUnsetAndThePopupOpen) {
-  host.acLineStatus = 255;
-  host.powerButton = platform::PowerButtonPolicy{2, 3};
+  host.powerStatus->ACLineStatus = 255;
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionHibernate};
   Shown shown;
   host.Then([&] { shown = ShownBy(Dialog()); }).KeyDown(VK_ESCAPE);
   EXPECT_EQ(RunPopup(), IDCANCEL);
@@ -95,9 +97,8 @@ TEST_F(Preselection, AnUnknownLineStatusLeavesTheChoiceUnsetAndThePopupOpen) {
 TEST_F(Preselection, AnUnreadablePolicyOrPowerStatusChangesNothing) {
   for (const bool policyFails : {true, false}) {
     SCOPED_TRACE(policyFails ? "policy unreadable" : "power status unreadable");
-    host.acLineStatus = policyFails ? std::optional<BYTE>(1) : std::nullopt;
-    host.powerButton =
-        policyFails ? std::nullopt : std::optional<platform::PowerButtonPolicy>({2, 2});
+    if (!policyFails) host.powerStatus.reset();
+    if (policyFails) host.powerButton.reset();
     Shown shown;
     host.Then([&] { shown = ShownBy(Dialog()); }).KeyDown(VK_ESCAPE);
     EXPECT_EQ(RunPopup(), IDCANCEL);
@@ -110,26 +111,26 @@ TEST_F(Preselection, AnUnreadablePolicyOrPowerStatusChangesNothing) {
 }
 
 TEST_F(Preselection, AChangeOfPowerSourceMovesThePreselectionOrEndsThePopup) {
-  host.acLineStatus = 1;
-  host.powerButton = platform::PowerButtonPolicy{2, 3};
+  host.powerStatus->ACLineStatus = 1;
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionHibernate};
   Shown onBattery;
   Shown unknownLine;
   Shown otherEvent;
   host.Then([&] {
-        host.acLineStatus = 0;
+        host.powerStatus->ACLineStatus = 0;
         Dialog().SendMessage(WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
         onBattery = ShownBy(Dialog());
-        host.acLineStatus = 255;
+        host.powerStatus->ACLineStatus = 255;
         Dialog().SendMessage(WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
         unknownLine = ShownBy(Dialog());
         // Other power events change nothing.
-        host.acLineStatus = 1;
+        host.powerStatus->ACLineStatus = 1;
         Dialog().SendMessage(WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
         otherEvent = ShownBy(Dialog());
       })
       .Then([&] {
         // Back on mains with a power button that does nothing: the popup ends.
-        host.powerButton = platform::PowerButtonPolicy{0, 3};
+        host.powerButton = platform::PowerButtonPolicy{PowerActionNone, PowerActionHibernate};
         Dialog().SendMessage(WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
       });
   EXPECT_EQ(RunPopup(), IDCANCEL);

@@ -7,6 +7,45 @@ namespace {
 
 using Timers = PopupTest;
 
+// The system's own values, written out rather than taken from the dialog's constants: Snapwake
+// is polled by timer 99 every 700 ms, the labels by timer 88 every 200 ms.
+TEST_F(Timers, TheTwoTimersAre99Every700MsAnd88Every200Ms) {
+  const struct {
+    UINT_PTR id;
+    UINT_PTR other;
+    std::uint64_t periodMs;
+  } cases[] = {{99, 88, 700}, {88, 99, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::uint64_t start = 0;
+    std::uint64_t firstTick = 0;
+    std::uint64_t secondTick = 0;
+    BOOL killedOther = FALSE;
+    BOOL killedUnknown = TRUE;
+    BOOL killedOwn = FALSE;
+    host.Then([&] {
+          start = host.nowMs;
+          // Only the timer under test stays; ids the dialog does not use are not there.
+          killedOther = ::KillTimer(Dialog().m_hWnd, c.other);
+          killedUnknown = ::KillTimer(Dialog().m_hWnd, 100);
+        })
+        .AdvanceToNextTimer()
+        .Then([&] { firstTick = host.nowMs; })
+        .AdvanceToNextTimer()
+        .Then([&] {
+          secondTick = host.nowMs;
+          killedOwn = ::KillTimer(Dialog().m_hWnd, c.id);
+        })
+        .KeyDown(VK_ESCAPE);
+    EXPECT_EQ(RunPopup(), IDCANCEL);
+    EXPECT_TRUE(killedOther);
+    EXPECT_FALSE(killedUnknown);
+    EXPECT_TRUE(killedOwn);
+    EXPECT_EQ(firstTick - start, c.periodMs);
+    EXPECT_EQ(secondTick - firstTick, c.periodMs);
+  }
+}
+
 TEST_F(Timers, TheSleepLabelFollowsSnapwakeWithinOneTick) {
   snapwakeOn = true;
   std::vector<std::u16string> labels;

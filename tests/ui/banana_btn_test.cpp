@@ -333,6 +333,26 @@ TEST_F(BananaBtnTest, DrawingCopiesTheFaceOfTheCurrentState) {
   }
 }
 
+// The faces are the program's bitmaps by their own numbers: normal 131, hot 130, pressed 133.
+TEST_F(BananaBtnTest, TheFacesAreBitmaps131Normal130HotAnd133Pressed) {
+  BananaBtn& b = Button();
+  b.m_drawText = FALSE;  // the face alone
+  const struct {
+    ButtonFace face;
+    UINT resource;
+  } cases[] = {{kFaceNormal, 131}, {kFaceHot, 130}, {kFacePressed, 133}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.resource);
+    const HBITMAP resource = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(c.resource));
+    ASSERT_NE(resource, nullptr);
+    b.m_face = c.face;
+    DrawTarget target;
+    target.Draw(b);
+    EXPECT_TRUE(SamePixels(target.Bitmap(), resource));
+    ::DeleteObject(resource);
+  }
+}
+
 TEST_F(BananaBtnTest, TheCaptionIsCentredOnTheFaceInTheButtonsFontAndColour) {
   using platform::gdi::DrawCall;
   const struct {

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/power.h"
 #include "platform/win_types.h"
 
 namespace platform {
 
-// The power-button action of the current power policy, as POWER_ACTION values
-// (0 none, 2 sleep, 3 hibernate, 4 shut down, 6 power off), for mains and battery.
+// The power-button action of the current power policy, for mains and battery.
 struct PowerButtonPolicy {
-  BYTE onMains = 6;
-  BYTE onBattery = 6;
+  POWER_ACTION onMains = PowerActionShutdownOff;
+  POWER_ACTION onBattery = PowerActionShutdownOff;
 };
 
 // One present device of the system device class.
@@ -68,8 +68,9 @@ class Host {
 
   // GetUserDefaultUILanguage.
   virtual LANGID UiLanguage() = 0;
-  // ACLineStatus (0 offline, 1 online, 255 unknown); empty when the status cannot be read.
-  virtual std::optional<BYTE> AcLineStatus() = 0;
+  // GetSystemPowerStatus: the power source and the system batteries; empty when the status
+  // cannot be read.
+  virtual std::optional<SYSTEM_POWER_STATUS> PowerStatus() = 0;
   // Power-button actions of the current policy; empty when the policy cannot be read.
   virtual std::optional<PowerButtonPolicy> PowerButtonActions() = 0;
 

@@ -19,6 +19,22 @@ struct SYSTEM_POWER_STATUS {
 };
 using LPSYSTEM_POWER_STATUS = SYSTEM_POWER_STATUS*;
 
+// ACLineStatus values.
+constexpr BYTE AC_LINE_OFFLINE = 0x00;
+constexpr BYTE AC_LINE_ONLINE = 0x01;
+constexpr BYTE AC_LINE_UNKNOWN = 0xFF;
+
+// BatteryFlag bits; 0 is a battery between low and high that is not charging.
+constexpr BYTE BATTERY_FLAG_HIGH = 0x01;      // more than 66 percent
+constexpr BYTE BATTERY_FLAG_LOW = 0x02;       // less than 33 percent
+constexpr BYTE BATTERY_FLAG_CRITICAL = 0x04;  // less than 5 percent
+constexpr BYTE BATTERY_FLAG_CHARGING = 0x08;
+constexpr BYTE BATTERY_FLAG_NO_BATTERY = 0x80;
+constexpr BYTE BATTERY_FLAG_UNKNOWN = 0xFF;
+
+constexpr BYTE BATTERY_PERCENTAGE_UNKNOWN = 0xFF;
+constexpr DWORD BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
+
 BOOL GetSystemPowerStatus(LPSYSTEM_POWER_STATUS lpSystemPowerStatus);
 
 // --- Power policy ---------------------------------------------------------------------------

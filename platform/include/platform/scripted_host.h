@@ -22,8 +22,12 @@ class ScriptedHost : public Host {
   // Facts, set by the test.
   std::uint64_t nowMs = 1000;
   LANGID uiLanguage = 0x0409;
-  std::optional<BYTE> acLineStatus = 1;
-  std::optional<PowerButtonPolicy> powerButton = PowerButtonPolicy{2, 2};
+  // On mains, without a system battery.
+  std::optional<SYSTEM_POWER_STATUS> powerStatus = SYSTEM_POWER_STATUS{
+      AC_LINE_ONLINE,       BATTERY_FLAG_NO_BATTERY, BATTERY_PERCENTAGE_UNKNOWN, 0,
+      BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+  std::optional<PowerButtonPolicy> powerButton =
+      PowerButtonPolicy{PowerActionSleep, PowerActionSleep};
   DWORD consoleSessionId = 1;
   std::optional<DWORD> connectState = 0;  // WTSActive
   bool inputDesktop = true;
@@ -51,7 +55,7 @@ class ScriptedHost : public Host {
   std::filesystem::path RegistryFile() override { return m_root / "registry.reg"; }
   std::filesystem::path NamedObjectDir() override { return m_root / "objects"; }
   LANGID UiLanguage() override { return uiLanguage; }
-  std::optional<BYTE> AcLineStatus() override { return acLineStatus; }
+  std::optional<SYSTEM_POWER_STATUS> PowerStatus() override { return powerStatus; }
   std::optional<PowerButtonPolicy> PowerButtonActions() override { return powerButton; }
   DWORD ActiveConsoleSessionId() override { return consoleSessionId; }
   std::optional<DWORD> SessionConnectState(DWORD) override { return connectState; }

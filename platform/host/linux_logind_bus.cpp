@@ -1,0 +1,220 @@
+// The Linux host's questions to logind over D-Bus, with sd-bus. Each question connects, waits
+// for the bus to take it (authentication and Hello), makes its calls and closes, all against one
+// deadline: sd-bus's own waits are unbounded while it connects, so the connection is driven
+// here, and every call gets what is left of the budget as its time-out.
+#include "host/linux_logind_bus.h"
+
+#include <systemd/sd-bus.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+constexpr const char* kLogind = "org.freedesktop.login1";
+constexpr const char* kManagerPath = "/org/freedesktop/login1";
+constexpr const char* kManager = "org.freedesktop.login1.Manager";
+constexpr const char* kSession = "org.freedesktop.login1.Session";
+// Errors that logind itself gives (no such session, no session for a process) are answers;
+// the bus's own errors (no such name, time-out, broken connection) are not.
+constexpr std::string_view kLogindErrorPrefix = "org.freedesktop.login1.";
+
+std::uint64_t NowUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000 +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+}
+
+}  // namespace
+
+// One connection with its deadline.
+class LogindBus::Question {
+ public:
+  enum class Result { kAnswered, kLogindError, kFailed };
+
+  Question(const std::optional<std::string>& address, std::atomic<bool>& timedOut)
+      : m_timedOut(timedOut), m_deadlineUs(NowUs() + std::uint64_t{kBusBudgetMs} * 1000) {
+    if (!address || m_timedOut) return;
+    if (address->empty()) {
+      if (sd_bus_open_system(&m_bus) < 0) m_bus = nullptr;
+    } else if (sd_bus_new(&m_bus) >= 0) {
+      if (sd_bus_set_address(m_bus, address->c_str()) < 0 || sd_bus_set_bus_client(m_bus, 1) < 0 ||
+          sd_bus_start(m_bus) < 0) {
+        Close();
+      }
+    } else {
+      m_bus = nullptr;
+    }
+    if (m_bus != nullptr && !WaitUntilReady()) Close();
+  }
+  ~Question() { Close(); }
+  Question(const Question&) = delete;
+  Question& operator=(const Question&) = delete;
+
+  bool Connected() const { return m_bus != nullptr; }
+
+  // The object path of a session: GetSessionByPID(pid) or GetSession(id).
+  Result SessionPathByPid(std::uint32_t pid, std::string* path) {
+    return PathCall(path, [&](sd_bus_error* error, sd_bus_message** reply) {
+      return sd_bus_call_method(m_bus, kLogind, kManagerPath, kManager, "GetSessionByPID", error,
+                                reply, "u", pid);
+    });
+  }
+  Result SessionPathById(const std::string& id, std::string* path) {
+    return PathCall(path, [&](sd_bus_error* error, sd_bus_message** reply) {
+      return sd_bus_call_method(m_bus, kLogind, kManagerPath, kManager, "GetSession", error, reply,
+                                "s", id.c_str());
+    });
+  }
+
+  Result StringProperty(const char* path, const char* interface, const char* name,
+                        std::string* value) {
+    char* text = nullptr;
+    Result result = Call([&](sd_bus_error* error) {
+      return sd_bus_get_property_string(m_bus, kLogind, path, interface, name, error, &text);
+    });
+    if (text != nullptr) {
+      if (result == Result::kAnswered) *value = text;
+      std::free(text);
+    }
+    return result;
+  }
+
+  Result BoolProperty(const char* path, const char* interface, const char* name, bool* value) {
+    int flag = 0;
+    Result result = Call([&](sd_bus_error* error) {
+      return sd_bus_get_property_trivial(m_bus, kLogind, path, interface, name, error, 'b', &flag);
+    });
+    *value = flag != 0;
+    return result;
+  }
+
+  // The session at `path`; not answered when any of its properties cannot be read (LockedHint,
+  // which older logind versions lack, may be missing).
+  LogindAnswer<LogindBusSession> Describe(const std::string& path) {
+    LogindBusSession session;
+    bool active = false;
+    bool remote = false;
+    bool locked = false;
+    const char* p = path.c_str();
+    if (StringProperty(p, kSession, "Id", &session.id) != Result::kAnswered ||
+        StringProperty(p, kSession, "State", &session.state.state) != Result::kAnswered ||
+        BoolProperty(p, kSession, "Active", &active) != Result::kAnswered ||
+        BoolProperty(p, kSession, "Remote", &remote) != Result::kAnswered) {
+      return {};
+    }
+    session.state.active = active;
+    session.state.remote = remote;
+    if (BoolProperty(p, kSession, "LockedHint", &locked) == Result::kAnswered) {
+      session.state.locked = locked;
+    }
+    return {true, std::move(session)};
+  }
+
+ private:
+  void Close() {
+    if (m_bus != nullptr) sd_bus_close_unref(m_bus);
+    m_bus = nullptr;
+  }
+
+  // What is left of the budget, in microseconds; 0 once it is spent (and then the bus is not
+  // asked again by this host).
+  std::uint64_t RemainingUs() {
+    const std::uint64_t now = NowUs();
+    if (now < m_deadlineUs) return m_deadlineUs - now;
+    m_timedOut = true;
+    return 0;
+  }
+
+  bool WaitUntilReady() {
+    for (;;) {
+      int r = sd_bus_is_ready(m_bus);
+      if (r > 0) return true;
+      if (r < 0) return false;
+      r = sd_bus_process(m_bus, nullptr);
+      if (r < 0) return false;
+      if (r > 0) continue;
+      const std::uint64_t left = RemainingUs();
+      if (left == 0) return false;
+      r = sd_bus_wait(m_bus, left);
+      if (r < 0 && r != -EINTR) return false;
+    }
+  }
+
+  template <typename Fn>
+  Result Call(Fn&& call) {
+    if (m_bus == nullptr) return Result::kFailed;
+    const std::uint64_t left = RemainingUs();
+    if (left == 0 || sd_bus_set_method_call_timeout(m_bus, left) < 0) return Result::kFailed;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int r = call(&error);
+    Result result = Result::kAnswered;
+    if (r < 0) {
+      const bool fromLogind = sd_bus_error_is_set(&error) &&
+                              std::string_view(error.name).starts_with(kLogindErrorPrefix);
+      result = fromLogind ? Result::kLogindError : Result::kFailed;
+      if (r == -ETIMEDOUT) m_timedOut = true;
+    }
+    sd_bus_error_free(&error);
+    return result;
+  }
+
+  template <typename Fn>
+  Result PathCall(std::string* path, Fn&& call) {
+    return Call([&](sd_bus_error* error) {
+      sd_bus_message* reply = nullptr;
+      int r = call(error, &reply);
+      const char* text = nullptr;
+      if (r >= 0) r = sd_bus_message_read(reply, "o", &text);
+      if (r >= 0) *path = text;
+      sd_bus_message_unref(reply);
+      return r;
+    });
+  }
+
+  std::atomic<bool>& m_timedOut;
+  std::uint64_t m_deadlineUs;
+  sd_bus* m_bus = nullptr;
+};
+
+LogindAnswer<std::string> LogindBus::HandlePowerKey() {
+  Question question(m_address, m_timedOut);
+  std::string value;
+  if (!question.Connected() || question.StringProperty(kManagerPath, kManager, "HandlePowerKey",
+                                                       &value) != Question::Result::kAnswered) {
+    return {};
+  }
+  return {true, std::move(value)};
+}
+
+LogindAnswer<LogindBusSession> LogindBus::SessionOfProcess() {
+  Question question(m_address, m_timedOut);
+  if (!question.Connected()) return {};
+  std::string path;
+  Question::Result result =
+      question.SessionPathByPid(static_cast<std::uint32_t>(::getpid()), &path);
+  const char* named = std::getenv("XDG_SESSION_ID");
+  if (result == Question::Result::kLogindError && named != nullptr && *named != '\0') {
+    result = question.SessionPathById(named, &path);
+  }
+  if (result == Question::Result::kLogindError) return {true, std::nullopt};
+  if (result == Question::Result::kFailed) return {};
+  return question.Describe(path);
+}
+
+LogindAnswer<LogindBusSession> LogindBus::SessionById(std::string_view id) {
+  Question question(m_address, m_timedOut);
+  if (!question.Connected()) return {};
+  std::string path;
+  const Question::Result result = question.SessionPathById(std::string(id), &path);
+  if (result == Question::Result::kLogindError) return {true, std::nullopt};
+  if (result == Question::Result::kFailed) return {};
+  return question.Describe(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// Asking the running logind over D-Bus: the manager's HandlePowerKey and the state of a session.
+// Every question opens its own connection and gets kBusBudgetMs in all, connection included, so
+// a bus that hangs cannot hold the caller; once a question has run out of time the bus is not
+// asked again, and the callers read logind's files instead.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/linux_session.h"
+
+namespace platform {
+
+// The time one question to the bus may take, connection and every call included. logind
+// answers in well under a millisecond; this bounds what a bus that hangs costs the popup.
+constexpr unsigned kBusBudgetMs = 250;
+
+// What logind said, or that it said nothing (no bus, no logind on it, no answer in time, an
+// answer of the wrong shape). `value` is empty when logind answered that there is no such thing.
+template <typename T>
+struct LogindAnswer {
+  bool answered = false;
+  std::optional<T> value;
+};
+
+// A logind session as the bus describes it.
+struct LogindBusSession {
+  std::string id;  // logind's name for it: the audit session id ("7") or "c1", ...
+  LogindSession state;
+};
+
+class LogindBus {
+ public:
+  // `address` is the D-Bus address of the system bus to ask ("unix:path=..."); an empty text
+  // means the machine's own system bus; no value means no bus at all.
+  explicit LogindBus(std::optional<std::string> address) : m_address(std::move(address)) {}
+
+  // org.freedesktop.login1.Manager's HandlePowerKey ("poweroff", "suspend", ...).
+  LogindAnswer<std::string> HandlePowerKey();
+  // The session this process belongs to: logind's GetSessionByPID, or the session that
+  // XDG_SESSION_ID names when logind ties none to the process.
+  LogindAnswer<LogindBusSession> SessionOfProcess();
+  // A session by logind's name for it.
+  LogindAnswer<LogindBusSession> SessionById(std::string_view id);
+
+ private:
+  class Question;
+
+  std::optional<std::string> m_address;
+  std::atomic<bool> m_timedOut{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+// The Linux host asking logind over D-Bus: a private dbus-daemon with the tests' fake logind on
+// it, set per case, and the host pointed at that bus. The fake machine's files always say
+// something else, so each answer shows where it came from: the bus while logind answers there,
+// the files when the bus or logind is missing or the bus never answers.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "fake_logind.h"
+#include "host/linux_host.h"
+#include "platform/input_desktop.h"
+#include "platform/scripted_host.h"
+#include "platform/wts_session.h"
+#include "private_bus.h"
+#include "scoped_env.h"
+
+namespace platform {
+namespace {
+
+using testsupport::FakeLogind;
+using testsupport::FakeLogindState;
+using testsupport::FakeSession;
+using testsupport::ScopedEnv;
+
+constexpr DWORD kNoSession = 0xFFFFFFFF;
+
+class LogindOverBus : public ::testing::Test {
+ protected:
+  LogindOverBus() {
+    // The files: power key "halt", and session 9, active and unlocked.
+    files.WriteFile("etc/systemd/logind.conf", "[Login]\nHandlePowerKey=halt\n");
+    files.WriteFile("proc/self/sessionid", "9\n");
+    files.WriteFile("run/systemd/sessions/9", "STATE=active\nREMOTE=0\n");
+  }
+
+  void SetUp() override { ASSERT_FALSE(bus.Address().empty()) << bus.Error(); }
+
+  // Starts the fake logind with these answers.
+  FakeLogind& Logind(const FakeLogindState& state) {
+    logind.emplace(bus.Address());
+    EXPECT_TRUE(logind->Serving()) << logind->Error();
+    logind->Set(state);
+    return *logind;
+  }
+
+  ScriptedHost files;  // only for its private folder
+  testsupport::PrivateBus bus;
+  std::optional<FakeLogind> logind;
+  ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};
+  ScopedEnv busAddress{"PLATFORM_SYSTEM_BUS", bus.Address().c_str()};
+  ScopedEnv display{"DISPLAY", ":97"};
+  ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
+  ScopedEnv sessionId{"XDG_SESSION_ID", nullptr};
+};
+
+TEST_F(LogindOverBus, ThePowerKeyIsTheRunningLogindsSetting) {
+  const struct {
+    const char* handlePowerKey;
+    POWER_ACTION expected;
+  } cases[] = {
+      {"suspend", PowerActionSleep},           {"hibernate", PowerActionHibernate},
+      {"poweroff", PowerActionShutdownOff},    {"ignore", PowerActionNone},
+      {"no-such-action", PowerActionShutdown},  // not logind's word: the files decide
+  };
+  FakeLogind& fake = Logind({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.handlePowerKey);
+    FakeLogindState state;
+    state.handlePowerKey = c.handlePowerKey;
+    fake.Set(state);
+    LinuxHost linux;
+    auto policy = linux.PowerButtonActions();
+    ASSERT_TRUE(policy.has_value());
+    EXPECT_EQ(policy->onMains, c.expected);
+    EXPECT_EQ(policy->onBattery, c.expected);
+  }
+}
+
+TEST_F(LogindOverBus, TheSessionsStateAndLockComeFromLogind) {
+  const struct {
+    const char* what;
+    FakeSession session;
+    std::optional<DWORD> connectState;
+    bool desktopOpens;
+  } cases[] = {
+      {"active, unlocked", {"7", true, false, "active", false}, WTSActive, true},
+      {"active, locked", {"7", true, false, "active", true}, WTSActive, false},
+      {"in the background of its seat",
+       {"7", false, false, "online", false},
+       WTSDisconnected,
+       true},
+      {"opening", {"7", false, false, "opening", false}, WTSInit, true},
+      {"remote", {"7", true, true, "active", false}, WTSDisconnected, true},
+      {"closing and locked", {"7", false, false, "closing", true}, WTSDisconnected, false},
+  };
+  FakeLogind& fake = Logind({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeLogindState state;
+    state.session = c.session;
+    fake.Set(state);
+    LinuxHost linux;
+    ScopedHost scope(linux);
+    EXPECT_EQ(WTSGetActiveConsoleSessionId(), 7u) << "the files say 9";
+    EXPECT_EQ(linux.SessionConnectState(7), c.connectState);
+    const HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    EXPECT_EQ(desktop != nullptr, c.desktopOpens);
+    if (desktop != nullptr) CloseDesktop(desktop);
+  }
+}
+
+TEST_F(LogindOverBus, WithoutASessionForTheProcessXdgSessionIdNamesIt) {
+  FakeLogindState state;
+  state.sessionForEveryPid = false;
+  state.session->lockedHint = true;
+  Logind(state);
+  {
+    LinuxHost linux;
+    EXPECT_EQ(linux.ActiveConsoleSessionId(), kNoSession) << "logind knows of none: no files";
+    EXPECT_TRUE(linux.InputDesktopOpenable()) << "no session: the display decides";
+  }
+  ScopedEnv named("XDG_SESSION_ID", "7");
+  LinuxHost linux;
+  EXPECT_EQ(linux.ActiveConsoleSessionId(), 7u);
+  EXPECT_FALSE(linux.InputDesktopOpenable());
+  EXPECT_EQ(linux.SessionConnectState(8), std::nullopt) << "logind has no session 8";
+}
+
+TEST_F(LogindOverBus, ASessionNotNamedByANumberLeavesTheIdToTheKernel) {
+  FakeLogindState state;
+  state.session->id = "c1";
+  Logind(state);
+  LinuxHost linux;
+  EXPECT_EQ(linux.ActiveConsoleSessionId(), 9u);
+}
+
+// What the files say: power key "halt", session 9 active and unlocked.
+void ExpectTheFilesAnswer(LinuxHost& linux) {
+  auto policy = linux.PowerButtonActions();
+  ASSERT_TRUE(policy.has_value());
+  EXPECT_EQ(policy->onMains, PowerActionShutdown);
+  EXPECT_EQ(linux.ActiveConsoleSessionId(), 9u);
+  EXPECT_EQ(linux.SessionConnectState(9), DWORD{WTSActive});
+  EXPECT_TRUE(linux.InputDesktopOpenable());
+}
+
+TEST_F(LogindOverBus, WithoutLogindOnTheBusTheFilesAnswer) {
+  LinuxHost linux;
+  ExpectTheFilesAnswer(linux);
+}
+
+TEST_F(LogindOverBus, WithoutTheBusTheFilesAnswer) {
+  ScopedEnv missing("PLATFORM_SYSTEM_BUS",
+                    ("unix:path=" + (files.Root() / "no-bus-here").string()).c_str());
+  Logind({});
+  LinuxHost linux;
+  ExpectTheFilesAnswer(linux);
+}
+
+TEST_F(LogindOverBus, ABusThatNeverAnswersGivesWayToTheFiles) {
+  // A socket that takes connections into its backlog and never reads from them.
+  const std::string path = (files.Root() / "silent").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  ScopedEnv silent("PLATFORM_SYSTEM_BUS", ("unix:path=" + path).c_str());
+  LinuxHost linux;
+  ExpectTheFilesAnswer(linux);
+  ::close(listener);
+}
+
+TEST_F(LogindOverBus, AFakeRootNeverReachesTheSystemBus) {
+  // The system bus address that sd-bus itself would follow leads to the fake logind; with a
+  // fake root and no PLATFORM_SYSTEM_BUS the host does not ask it.
+  Logind({});
+  ScopedEnv noSetting("PLATFORM_SYSTEM_BUS", nullptr);
+  ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str());
+  LinuxHost linux;
+  ExpectTheFilesAnswer(linux);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,60 @@
+// A fake org.freedesktop.login1 on a test's private bus: the manager with HandlePowerKey,
+// GetSessionByPID and GetSession, and one session with Id, Active, Remote, State and
+// LockedHint. It owns the name before the constructor returns and answers from a thread of its
+// own; the test changes what it answers with Set.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+struct sd_bus;
+
+namespace testsupport {
+
+struct FakeSession {
+  std::string id = "7";
+  bool active = true;
+  bool remote = false;
+  std::string state = "active";
+  bool lockedHint = false;
+};
+
+struct FakeLogindState {
+  std::string handlePowerKey = "poweroff";
+  // The one session logind knows; none when empty.
+  std::optional<FakeSession> session = FakeSession{};
+  // Whether GetSessionByPID ties the session to any process that asks (else it answers
+  // NoSessionForPID, and only GetSession finds the session).
+  bool sessionForEveryPid = true;
+};
+
+class FakeLogind {
+ public:
+  explicit FakeLogind(const std::string& busAddress);
+  ~FakeLogind();
+  FakeLogind(const FakeLogind&) = delete;
+  FakeLogind& operator=(const FakeLogind&) = delete;
+
+  // Whether it owns org.freedesktop.login1 and serves; the reason otherwise.
+  bool Serving() const { return m_error.empty(); }
+  const std::string& Error() const { return m_error; }
+
+  void Set(const FakeLogindState& state);
+  FakeLogindState State() const;
+
+ private:
+  // Connects, serves the objects and owns the name; the reason when it cannot.
+  std::string Start(const std::string& busAddress);
+  void Serve();
+
+  mutable std::mutex m_lock;
+  FakeLogindState m_state;
+  sd_bus* m_bus = nullptr;
+  int m_stop[2] = {-1, -1};
+  std::string m_error;
+  std::thread m_thread;
+};
+
+}  // namespace testsupport
