@@ -24,6 +24,7 @@
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::Not;
 using testsupport::ChildProcess;
 using testsupport::ProgramResult;
@@ -212,4 +213,21 @@ TEST_F(QuillonProcess, AFullOrClosedStandardOutputLosesTheLineNotTheAction) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(1, 0, 0)"));
   }
+}
+
+TEST_F(QuillonProcess, ARefusedNamedObjectFolderIsNamedInOneLineAndThePopupGoesOn) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  // Open to others: anyone could fake or hide the single-instance mutex in it.
+  runtime.Write("platform-objects/.keep", "");
+  std::filesystem::permissions(
+      runtime.Path() / "platform-objects",
+      std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+          std::filesystem::perms::others_exec);
+  const ProgramResult r = RunQuillon(false);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string refusal = "platform: named-object folder " +
+                              (runtime.Path() / "platform-objects").string() +
+                              " refused: it is open to group or others";
+  EXPECT_THAT(Lines(r.err), ElementsAre(refusal, "SetSuspendState(1, 0, 0)"));
 }
