@@ -10,7 +10,7 @@
 // each call. Keys that the platform shares between views (parts of SOFTWARE\Classes) are not
 // modelled.
 //
-// The file is read up to kMaxRegistryBytes; the rest is ignored.
+// The registry file is read with its drop-in files (see ReadRegistryFiles).
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -20,14 +20,12 @@
 #include "internal/case_fold.h"
 #include "internal/handle_table.h"
 #include "internal/registry_file.h"
-#include "internal/text_file.h"
 #include "platform/advapi_registry.h"
 #include "platform/host.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxRegistryBytes = 8 * 1024 * 1024;
 constexpr std::u16string_view kMachineRoot = u"hkey_local_machine";
 
 // An open key: its resolved path and the values it had when it was opened.
@@ -105,11 +103,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR 
       ApplyView(NormalizeKeyPath(base + u'\\' + std::u16string(lpSubKey)), samDesired);
 
   std::filesystem::path file = CurrentHost().RegistryFile();
-  std::string bytes;
-  RegistryImage image;
-  if (ReadFileBytes(file, kMaxRegistryBytes, &bytes) == ERROR_SUCCESS) {
-    image = ParseRegistryText(DecodeTextFile(bytes));
-  }
+  RegistryImage image = ReadRegistryFiles(file);
   bool exists = path == kMachineRoot || image.HasKey(path) || CreatedKey(file, path, false);
   if (!exists) CreatedKey(file, path, true);
 
