@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   libpng-dev zlib1g-dev
   g++-multilib qemu-user
+  lintian
 )
 # The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
