@@ -1,5 +1,6 @@
-// Registry calls over the host's registry file. Each open reads the file afresh (it is small and
-// read-only for the stand-in) and keeps a copy of the key's values in the key's handle. Keys that
+// Registry calls over the host's registry file and its drop-in files (ReadRegistryFiles, which
+// keeps each parsed file per version, so a file is read and parsed again only after it has
+// changed); each open keeps a copy of the key's values in the key's handle. Keys that
 // a program creates exist in memory only, for the life of the process: nothing is ever written to
 // the file.
 //
@@ -9,10 +10,9 @@
 // a 32-bit program's keys under WOW6432Node, as here. The view is applied to the whole path of
 // each call. Keys that the platform shares between views (parts of SOFTWARE\Classes) are not
 // modelled.
-//
-// The registry file is read with its drop-in files (see ReadRegistryFiles).
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -103,12 +103,12 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR 
       ApplyView(NormalizeKeyPath(base + u'\\' + std::u16string(lpSubKey)), samDesired);
 
   std::filesystem::path file = CurrentHost().RegistryFile();
-  RegistryImage image = ReadRegistryFiles(file);
-  bool exists = path == kMachineRoot || image.HasKey(path) || CreatedKey(file, path, false);
+  const std::shared_ptr<const RegistryImage> image = ReadRegistryFiles(file);
+  bool exists = path == kMachineRoot || image->HasKey(path) || CreatedKey(file, path, false);
   if (!exists) CreatedKey(file, path, true);
 
   RegistryValues values;
-  if (auto it = image.keys.find(path); it != image.keys.end()) values = std::move(it->second);
+  if (auto it = image->keys.find(path); it != image->keys.end()) values = it->second;
   *phkResult = static_cast<HKEY>(
       InsertHandle(std::make_unique<RegistryKey>(std::move(path), std::move(values))));
   if (lpdwDisposition != nullptr) {

@@ -1,10 +1,13 @@
 // The files the registry is read from: the one registry file and the drop-in files beside it,
 // so that several installed packages can each add their keys without editing a shared file.
+// Each file's parsed image is kept per version of the file (internal/file_cache.h).
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "internal/file_cache.h"
 #include "internal/registry_file.h"
 #include "internal/text_file.h"
 
@@ -14,10 +17,14 @@ namespace {
 constexpr std::size_t kMaxRegistryBytes = 8 * 1024 * 1024;
 constexpr std::size_t kMaxDropIns = 256;
 
-RegistryImage ReadOne(const std::filesystem::path& file) {
-  std::string bytes;
-  if (ReadFileBytes(file, kMaxRegistryBytes, &bytes) != ERROR_SUCCESS) return {};
-  return ParseRegistryText(DecodeTextFile(bytes));
+// One parsed file, kept per version of the file; an empty image when there is no file.
+std::shared_ptr<const RegistryImage> ReadOne(const std::filesystem::path& file) {
+  static FileCache<RegistryImage> images(kMaxRegistryBytes);
+  DWORD error = ERROR_SUCCESS;
+  std::shared_ptr<const RegistryImage> image = images.Get(file, &error, [](std::string_view bytes) {
+    return std::make_shared<const RegistryImage>(ParseRegistryText(DecodeTextFile(bytes)));
+  });
+  return image != nullptr ? image : std::make_shared<const RegistryImage>();
 }
 
 // The drop-in files' paths in name order: every name is listed and sorted before the cap, so
@@ -37,15 +44,18 @@ std::vector<std::filesystem::path> DropIns(const std::filesystem::path& folder) 
 
 }  // namespace
 
-RegistryImage ReadRegistryFiles(const std::filesystem::path& file) {
-  RegistryImage image = ReadOne(file);
-  for (const std::filesystem::path& dropIn : DropIns(file.parent_path() / "registry.d")) {
-    for (auto& [path, values] : ReadOne(dropIn).keys) {
-      RegistryValues& merged = image.keys[path];
-      for (auto& [name, value] : values) merged[name] = std::move(value);
+std::shared_ptr<const RegistryImage> ReadRegistryFiles(const std::filesystem::path& file) {
+  std::shared_ptr<const RegistryImage> image = ReadOne(file);
+  const std::vector<std::filesystem::path> dropIns = DropIns(file.parent_path() / "registry.d");
+  if (dropIns.empty()) return image;
+  auto merged = std::make_shared<RegistryImage>(*image);
+  for (const std::filesystem::path& dropIn : dropIns) {
+    for (const auto& [path, values] : ReadOne(dropIn)->keys) {
+      RegistryValues& into = merged->keys[path];
+      for (const auto& [name, value] : values) into[name] = value;
     }
   }
-  return image;
+  return merged;
 }
 
 }  // namespace platform

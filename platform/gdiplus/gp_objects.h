@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "internal/pixel_buffer.h"
 #include "platform/gdiplus.h"
 
 namespace Gdiplus {
@@ -13,8 +14,8 @@ class GpImage {
  public:
   int width = 0;
   int height = 0;
-  // Blue-green-red-alpha, straight alpha, rows top-down.
-  std::vector<std::uint8_t> pixels;
+  // Blue-green-red-alpha, straight alpha, rows top-down: the decoder's own buffer.
+  platform::PixelBuffer pixels;
   // The premultiplied copy handed out by a PARGB lock, alive until the unlock.
   std::vector<std::uint8_t> lockCopy;
   bool locked = false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,6 @@ RegistryImage ParseRegistryText(std::u16string_view text);
 // Each file is parsed on its own; a later file adds keys and values and replaces a value of the
 // same name, but cannot delete what an earlier file holds. Each file is read up to 8 MiB, and
 // the first 256 names in that order are read (the rest are ignored). Missing files are empty.
-RegistryImage ReadRegistryFiles(const std::filesystem::path& file);
+std::shared_ptr<const RegistryImage> ReadRegistryFiles(const std::filesystem::path& file);
 
 }  // namespace platform
