@@ -45,12 +45,13 @@ std::vector<std::filesystem::path> DropIns(const std::filesystem::path& folder) 
 }  // namespace
 
 std::shared_ptr<const RegistryImage> ReadRegistryFiles(const std::filesystem::path& file) {
-  std::shared_ptr<const RegistryImage> image = ReadOne(file);
+  std::shared_ptr<const RegistryImage> base = ReadOne(file);
   const std::vector<std::filesystem::path> dropIns = DropIns(file.parent_path() / "registry.d");
-  if (dropIns.empty()) return image;
-  auto merged = std::make_shared<RegistryImage>(*image);
+  if (dropIns.empty()) return base;
+  auto merged = std::make_shared<RegistryImage>(*base);
   for (const std::filesystem::path& dropIn : dropIns) {
-    for (const auto& [path, values] : ReadOne(dropIn)->keys) {
+    const std::shared_ptr<const RegistryImage> image = ReadOne(dropIn);
+    for (const auto& [path, values] : image->keys) {
       RegistryValues& into = merged->keys[path];
       for (const auto& [name, value] : values) into[name] = value;
     }
