@@ -231,3 +231,16 @@ TEST_F(QuillonProcess, ARefusedNamedObjectFolderIsNamedInOneLineAndThePopupGoesO
                               " refused: it is open to group or others";
   EXPECT_THAT(Lines(r.err), ElementsAre(refusal, "SetSuspendState(1, 0, 0)"));
 }
+
+TEST_F(QuillonProcess, AStoppedDriverReadsAsSnapwakeOffAndThePopupGoesOn) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  ASSERT_GT(sim.Pid(), 0);
+  ProgramResult r;
+  {
+    testsupport::StoppedSim stopped(sim.Pid());
+    r = RunQuillon(false);
+  }
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "ACPI Device Type: 2\n");
+  EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(1, 0, 0)"));
+}
