@@ -50,4 +50,13 @@ class LinuxHost : public Host {
   HeadlessDisplay m_display;
 };
 
+// The named-object folder for these values of XDG_RUNTIME_DIR and HOME (either may be null) and
+// the user's logind runtime folder (/run/user/<uid>): $XDG_RUNTIME_DIR/platform-objects when it
+// is absolute; else <userRuntimeDir>/platform-objects when that folder is a real folder of this
+// user with mode 0700; else <home>/.cache/platform-objects, with the home from HOME when it is
+// absolute or from the user's passwd entry.
+std::filesystem::path ChooseNamedObjectDir(const char* runtimeDir,
+                                           const std::filesystem::path& userRuntimeDir,
+                                           const char* home);
+
 }  // namespace platform
