@@ -74,7 +74,7 @@ std::vector<BYTE> BackdropPixels() {
     Gdiplus::Bitmap picture(stream);
     Gdiplus::Rect all(0, 0, kPopupWidth, kPopupHeight);
     Gdiplus::BitmapData data{};
-    if (picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) ==
+    if (picture.LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppPARGB, &data) ==
         Gdiplus::Ok) {
       for (int y = 0; y < kPopupHeight; ++y) {
         const BYTE* row = static_cast<const BYTE*>(data.Scan0) + y * data.Stride;
@@ -152,7 +152,7 @@ TEST_F(Look, ButtonsShowTheirFacesNormalHotUnderThePointerAndNavyWhilePressed) {
   });
   host.Key(VK_ESCAPE);
   RunPopup();
-  EXPECT_THAT(PowerActions(), ::testing::IsEmpty());
+  EXPECT_TRUE(PowerActions().empty());
 }
 
 TEST_F(Look, CaptionsAreWhiteCentredOnTheirFacesAndNothingIsDrawnOutsideTheTexts) {
