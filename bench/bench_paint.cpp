@@ -1,0 +1,98 @@
+// What the popup's painting costs once it is open, each as a ratio to a memcpy of the bytes the
+// step writes, timed in the same iteration:
+//  - RepaintLayered: the backdrop's picture drawn into a new 32-bit section and handed to
+//    UpdateLayeredWindow (726 x 179 x 4 bytes);
+//  - the four buttons' DrawItem with their captions, through WM_PAINT (4 x 178 x 66 x 4 bytes);
+//  - one compose of the 1920 x 1080 headless screen with the popup on it.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "platform/mfc.h"
+#include "platform/scripted_host.h"
+#include "popup/CBkDlg.h"
+#include "popup/CFDlg.h"
+
+namespace {
+
+// Runs `measure` inside the open popup (on the scripted host, with the program's resources),
+// then closes it.
+void WithOpenPopup(benchmark::State& state, const std::function<void(CBkDlg&)>& measure) {
+  platform::ScriptedHost host;
+  platform::ScopedHost scope(host);
+  CWinApp app(u"bench_paint");
+  app.m_hInstance = platform::ProgramModuleHandle();
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  {
+    CBkDlg popup;
+    host.Then([&] {
+      measure(popup);
+      popup.PostMessage(WM_CLOSE);
+    });
+    popup.DoModal();
+  }
+  Gdiplus::GdiplusShutdown(token);
+  if (!host.scriptErrors.empty()) state.SkipWithError(host.scriptErrors.front().c_str());
+}
+
+// Times `step` and a memcpy of `bytes` in each iteration and reports their ratio.
+void RatioToCopy(benchmark::State& state, std::size_t bytes, const std::function<void()>& step,
+                 const char* name) {
+  std::vector<std::uint8_t> from(bytes, 1);
+  std::vector<std::uint8_t> to(bytes);
+  bench::RatioSamples samples;
+  for (auto _ : state) {
+    const auto t0 = bench::Clock::now();
+    step();
+    const auto t1 = bench::Clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    const auto t2 = bench::Clock::now();
+    samples.Add(bench::Seconds(t0, t1), bench::Seconds(t1, t2));
+    state.SetIterationTime(bench::Seconds(t0, t1));
+  }
+  samples.Report(state, name);
+}
+
+void BM_RepaintLayered(benchmark::State& state) {
+  WithOpenPopup(state, [&](CBkDlg& popup) {
+    RatioToCopy(
+        state, 726u * 179u * 4u, [&] { popup.RepaintLayered(); }, "ratio_to_frame_copy");
+  });
+}
+BENCHMARK(BM_RepaintLayered)->UseManualTime();
+
+void BM_DrawFourButtons(benchmark::State& state) {
+  WithOpenPopup(state, [&](CBkDlg& popup) {
+    auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
+    const HWND buttons[] = {dialog->m_btnSleep.m_hWnd, dialog->m_btnHibernate.m_hWnd,
+                            dialog->m_btnShutDown.m_hWnd, dialog->m_btnDoNothing.m_hWnd};
+    RatioToCopy(
+        state, 4u * 178u * 66u * 4u,
+        [&] {
+          for (HWND b : buttons)
+            ::RedrawWindow(b, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        },
+        "ratio_to_faces_copy");
+  });
+}
+BENCHMARK(BM_DrawFourButtons)->UseManualTime();
+
+void BM_ComposeScreen(benchmark::State& state) {
+  WithOpenPopup(state, [&](CBkDlg&) {
+    platform::Frame frame;
+    RatioToCopy(
+        state, 1920u * 1080u * 4u, [&] { platform::CaptureScreen(&frame); },
+        "ratio_to_screen_copy");
+  });
+}
+BENCHMARK(BM_ComposeScreen)->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
