@@ -1,5 +1,6 @@
-// Registry calls over the host's registry file. Each open reads the file afresh (it is small and
-// read-only for the stand-in) and keeps a copy of the key's values in the key's handle. Keys that
+// Registry calls over the host's registry file. The parsed file is kept per version of the file
+// (internal/file_cache.h), so it is read and parsed again only after it has changed; each open
+// keeps a copy of the key's values in the key's handle. Keys that
 // a program creates exist in memory only, for the life of the process: nothing is ever written to
 // the file.
 //
@@ -13,11 +14,13 @@
 // The file is read up to kMaxRegistryBytes; the rest is ignored.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "internal/case_fold.h"
+#include "internal/file_cache.h"
 #include "internal/handle_table.h"
 #include "internal/registry_file.h"
 #include "internal/text_file.h"
@@ -29,6 +32,16 @@ namespace {
 
 constexpr std::size_t kMaxRegistryBytes = 8 * 1024 * 1024;
 constexpr std::u16string_view kMachineRoot = u"hkey_local_machine";
+
+// The parsed registry file; an empty image when there is no file.
+std::shared_ptr<const RegistryImage> ReadRegistryImage(const std::filesystem::path& file) {
+  static FileCache<RegistryImage> images(kMaxRegistryBytes);
+  DWORD error = ERROR_SUCCESS;
+  std::shared_ptr<const RegistryImage> image = images.Get(file, &error, [](std::string_view bytes) {
+    return std::make_shared<const RegistryImage>(ParseRegistryText(DecodeTextFile(bytes)));
+  });
+  return image != nullptr ? image : std::make_shared<const RegistryImage>();
+}
 
 // An open key: its resolved path and the values it had when it was opened.
 class RegistryKey : public KernelObject {
@@ -105,16 +118,12 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR 
       ApplyView(NormalizeKeyPath(base + u'\\' + std::u16string(lpSubKey)), samDesired);
 
   std::filesystem::path file = CurrentHost().RegistryFile();
-  std::string bytes;
-  RegistryImage image;
-  if (ReadFileBytes(file, kMaxRegistryBytes, &bytes) == ERROR_SUCCESS) {
-    image = ParseRegistryText(DecodeTextFile(bytes));
-  }
-  bool exists = path == kMachineRoot || image.HasKey(path) || CreatedKey(file, path, false);
+  const std::shared_ptr<const RegistryImage> image = ReadRegistryImage(file);
+  bool exists = path == kMachineRoot || image->HasKey(path) || CreatedKey(file, path, false);
   if (!exists) CreatedKey(file, path, true);
 
   RegistryValues values;
-  if (auto it = image.keys.find(path); it != image.keys.end()) values = std::move(it->second);
+  if (auto it = image->keys.find(path); it != image->keys.end()) values = it->second;
   *phkResult = static_cast<HKEY>(
       InsertHandle(std::make_unique<RegistryKey>(std::move(path), std::move(values))));
   if (lpdwDisposition != nullptr) {

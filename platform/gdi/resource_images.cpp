@@ -1,5 +1,7 @@
 // LoadBitmapW and LoadIconW: images decoded from a module's RT_BITMAP, RT_GROUP_ICON and
 // RT_ICON resources. Damaged resources give a null handle, never a read outside their bytes.
+// A resource's bytes do not change while its module is registered, so each bitmap resource is
+// decoded once and every load copies the decoded pixels into a bitmap of its own.
 #include "platform/resource_images.h"
 
 #include <cstdlib>
@@ -71,6 +73,30 @@ bool PickIcon(const ResourceBytes& dir, WORD* iconId) {
   return true;
 }
 
+// Decoded bitmap resources by the address and size of their bytes.
+struct DecodedBitmaps {
+  std::mutex lock;
+  std::map<std::pair<const std::uint8_t*, std::size_t>, std::shared_ptr<const gdi::DecodedDib>>
+      byBytes;
+};
+
+// The decoded pixels of a bitmap resource; null when the resource is damaged.
+std::shared_ptr<const gdi::DecodedDib> DecodedBitmap(const ResourceBytes& bytes) {
+  static DecodedBitmaps decoded;
+  const auto key = std::make_pair(bytes.data, bytes.size);
+  {
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    auto it = decoded.byBytes.find(key);
+    if (it != decoded.byBytes.end()) return it->second;
+  }
+  auto dib = std::make_shared<gdi::DecodedDib>();
+  if (!gdi::DecodePackedDib(bytes.data, bytes.size, gdi::DibKind::kBitmap, dib.get())) {
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> guard(decoded.lock);
+  return decoded.byBytes.emplace(key, std::move(dib)).first->second;
+}
+
 }  // namespace
 
 bool GetIconPixels(HICON icon, IconPixels* pixels) {
@@ -91,21 +117,20 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  platform::gdi::DecodedDib dib;
-  if (!platform::gdi::DecodePackedDib(bytes.data, bytes.size, platform::gdi::DibKind::kBitmap,
-                                      &dib)) {
+  const std::shared_ptr<const platform::gdi::DecodedDib> dib = platform::DecodedBitmap(bytes);
+  if (dib == nullptr) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
   // The bitmap is device-dependent (GetObjectW gives no bits pointer); its pixels keep the
   // decoded colours with alpha 255 for formats without an alpha channel.
-  HBITMAP bitmap = platform::gdi::CreateBitmapSurface(dib.width, dib.height);
+  HBITMAP bitmap = platform::gdi::CreateBitmapSurface(dib->width, dib->height);
   platform::gdi::Surface s;
   if (bitmap == nullptr || !platform::gdi::GetBitmapSurface(bitmap, &s)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  std::memcpy(s.row0, dib.pixels.data(), dib.pixels.size());
+  std::memcpy(s.row0, dib->pixels.data(), dib->pixels.size());
   return bitmap;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "internal/pixel_buffer.h"
 #include "platform/gdiplus.h"
 
 namespace Gdiplus {
@@ -13,10 +14,11 @@ class GpImage {
  public:
   int width = 0;
   int height = 0;
-  // Blue-green-red-alpha, straight alpha, rows top-down: what pixel reads and ARGB locks see.
-  std::vector<std::uint8_t> pixels;
+  // Blue-green-red-alpha, straight alpha, rows top-down, the decoder's own buffer: what pixel
+  // reads and ARGB locks see.
+  platform::PixelBuffer pixels;
   // The same premultiplied, made once at decode: what drawing composes and PARGB locks see.
-  std::vector<std::uint8_t> premultiplied;
+  platform::PixelBuffer premultiplied;
   bool locked = false;
 };
 

@@ -31,7 +31,7 @@ bool ReadAll(IStream* stream, std::vector<std::uint8_t>* out) {
 
 // Premultiplied blue-green-red-alpha from straight, each product divided by 255 rounded to
 // nearest; opaque and transparent pixels, most of a picture, take the short ways.
-void Premultiply(const std::vector<std::uint8_t>& straight, std::vector<std::uint8_t>* out) {
+void Premultiply(const platform::PixelBuffer& straight, platform::PixelBuffer* out) {
   out->resize(straight.size());
   const std::uint8_t* s = straight.data();
   std::uint8_t* d = out->data();
@@ -146,7 +146,7 @@ GpStatus GdipBitmapLockBits(GpImage* bitmap, const Rect* rect, UINT flags, Pixel
   data->PixelFormat = format;
   data->Reserved = 0;
   data->Stride = static_cast<INT>(rowBytes);
-  std::vector<std::uint8_t>& rows =
+  platform::PixelBuffer& rows =
       format == PixelFormat32bppARGB ? bitmap->pixels : bitmap->premultiplied;
   data->Scan0 =
       rows.data() + static_cast<std::size_t>(r.Y) * rowBytes + static_cast<std::size_t>(r.X) * 4;

@@ -1,13 +1,15 @@
 // PNG decoding with libpng's progressive-free reader over a bounded memory source. libpng
-// reports errors by a long jump; the frame that sets the jump point owns nothing that needs
-// destruction: its state lives in a caller-owned record and its buffers are plain allocations
-// freed by the caller.
+// reports errors by a long jump; the frames that set the jump point own nothing that needs
+// destruction: the reader's state lives in a caller-owned record, and the pixel buffer and row
+// table are made between the two jump-guarded steps, where an allocation failure is an ordinary
+// result. The rows are decoded straight into the buffer the image keeps.
 #include "internal/png_decode.h"
 
 #include <png.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace platform::gdiplus {
 namespace {
@@ -24,8 +26,6 @@ struct DecodeState {
   png_structp png = nullptr;
   png_infop info = nullptr;
   Source source{};
-  std::uint8_t* pixels = nullptr;  // malloc'd, width * height * 4
-  png_bytep* rows = nullptr;       // malloc'd
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   bool tooLarge = false;
@@ -43,8 +43,8 @@ void OnError(png_structp png, png_const_charp) {
 }
 void OnWarning(png_structp, png_const_charp) {}
 
-// All libpng calls that can fail run here, under the jump point.
-bool DecodeSteps(DecodeState* st) {
+// Reads the header and sets the transforms; libpng calls that can fail run under the jump point.
+bool ReadHeaderSteps(DecodeState* st) {
   if (setjmp(png_jmpbuf(st->png))) return false;
   png_set_read_fn(st->png, &st->source, ReadFromSource);
   png_set_user_limits(st->png, kMaxPngDimension, kMaxPngDimension);
@@ -73,22 +73,36 @@ bool DecodeSteps(DecodeState* st) {
   if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(st->png);
   png_read_update_info(st->png, st->info);
   if (png_get_rowbytes(st->png, st->info) != static_cast<std::size_t>(width) * 4) return false;
-
-  st->pixels = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(width) * height, 4));
-  st->rows = static_cast<png_bytep*>(std::calloc(height, sizeof(png_bytep)));
-  if (st->pixels == nullptr || st->rows == nullptr) {
-    st->tooLarge = true;
-    return false;
-  }
-  for (png_uint_32 y = 0; y < height; ++y) {
-    st->rows[y] = st->pixels + static_cast<std::size_t>(y) * width * 4;
-  }
-  png_read_image(st->png, st->rows);
-  // The file must run complete to its end chunk; a cut-off file is damaged.
-  png_read_end(st->png, nullptr);
   st->width = width;
   st->height = height;
   return true;
+}
+
+// Decodes every row into `rows` and reads on to the end chunk.
+bool ReadRowsSteps(DecodeState* st, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(st->png))) return false;
+  png_read_image(st->png, rows);
+  // The file must run complete to its end chunk; a cut-off file is damaged.
+  png_read_end(st->png, nullptr);
+  return true;
+}
+
+// The header, the buffer and the rows; kOk leaves the pixels in `out`.
+PngResult Decode(DecodeState* st, DecodedPng* out) {
+  if (!ReadHeaderSteps(st)) return st->tooLarge ? PngResult::kTooLarge : PngResult::kDamaged;
+  const std::size_t rowBytes = static_cast<std::size_t>(st->width) * 4;
+  std::vector<png_bytep> rows;
+  try {
+    out->pixels.resize(rowBytes * st->height);
+    rows.resize(st->height);
+  } catch (const std::bad_alloc&) {
+    return PngResult::kTooLarge;
+  }
+  for (png_uint_32 y = 0; y < st->height; ++y) rows[y] = out->pixels.data() + y * rowBytes;
+  if (!ReadRowsSteps(st, rows.data())) return PngResult::kDamaged;
+  out->width = static_cast<int>(st->width);
+  out->height = static_cast<int>(st->height);
+  return PngResult::kOk;
 }
 
 }  // namespace
@@ -107,17 +121,9 @@ PngResult DecodePng(const std::uint8_t* data, std::size_t size, DecodedPng* out)
     png_destroy_read_struct(&st.png, nullptr, nullptr);
     return PngResult::kTooLarge;
   }
-  const bool ok = DecodeSteps(&st);
+  const PngResult result = Decode(&st, out);
   png_destroy_read_struct(&st.png, &st.info, nullptr);
-  PngResult result =
-      ok ? PngResult::kOk : (st.tooLarge ? PngResult::kTooLarge : PngResult::kDamaged);
-  if (ok) {
-    out->width = static_cast<int>(st.width);
-    out->height = static_cast<int>(st.height);
-    out->pixels.assign(st.pixels, st.pixels + static_cast<std::size_t>(st.width) * st.height * 4);
-  }
-  std::free(st.rows);
-  std::free(st.pixels);
+  if (result != PngResult::kOk) *out = DecodedPng{};
   return result;
 }
 

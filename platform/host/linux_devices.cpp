@@ -8,10 +8,25 @@
 // number after the ':' (two hexadecimal digits) written in decimal, so "PNP0C14:01" without a
 // uid is "ACPI\PNP0C14\1". Entries are listed in name order so every walk meets them in the same
 // order. No folder: the list is not available.
+//
+// The folder is listed on every walk, so a device that comes or goes is seen at once. A
+// device's attributes are fixed while it is present (sysfs makes a new entry for a device that
+// is added again), so they are read only for an entry that is new or changed since the previous
+// walk: one whose name, inode, or modification or status-change time differs. An entry whose
+// modification time is not yet in the past at the walk could change again within the same tick
+// of the kernel's file clock without its times changing, so it is read again on the next walk.
+// The platform's device manager likewise answers from its tree in memory, not from the devices.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "host/linux_host.h"
@@ -20,11 +35,50 @@
 namespace platform {
 namespace {
 
+// Longest attribute read; sysfs attributes are at most a page.
+constexpr std::size_t kMaxAttributeBytes = 4096;
+
+// The version of a device's entry (the device's folder, which sysfs links to).
+struct EntryVersion {
+  ino_t inode = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::int64_t changedSeconds = 0;
+  std::int64_t changedNanoseconds = 0;
+  bool operator==(const EntryVersion&) const = default;
+};
+
+struct KnownDevice {
+  EntryVersion version;
+  std::u16string instanceId;
+};
+
+// The devices of the latest walk, by entry name, for the folder that walk listed.
+struct KnownDevices {
+  std::mutex lock;
+  std::string folder;
+  std::map<std::string, KnownDevice> byName;
+};
+
+KnownDevices& TheKnownDevices() {
+  static KnownDevices known;
+  return known;
+}
+
 // The first line of a small sysfs attribute, without its line end; empty when unreadable.
-std::string ReadAttribute(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  if (!in || !std::getline(in, line)) return {};
+std::string ReadAttribute(int folderFd, const std::string& relative) {
+  int fd = ::openat(folderFd, relative.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
+  char buffer[kMaxAttributeBytes];
+  std::size_t got = 0;
+  while (got < sizeof buffer) {
+    ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  std::string line(buffer, std::find(buffer, buffer + got, '\n'));
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
   return line;
 }
@@ -38,6 +92,29 @@ std::string InstanceNumber(const std::string& suffix) {
   return std::to_string(std::stoul(suffix, nullptr, 16));
 }
 
+std::u16string ReadInstanceId(int folderFd, const std::string& name) {
+  const std::size_t colon = name.find(':');
+  std::string hid = ReadAttribute(folderFd, name + "/hid");
+  if (hid.empty()) hid = name.substr(0, colon);
+  std::string uid = ReadAttribute(folderFd, name + "/uid");
+  if (uid.empty()) uid = colon == std::string::npos ? "0" : InstanceNumber(name.substr(colon + 1));
+  return Utf8ToUtf16("ACPI\\" + hid + "\\" + uid);
+}
+
+// The entry names of a folder in name order; false when it cannot be listed.
+bool ListFolder(DIR* folder, std::vector<std::string>* names) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names->emplace_back(name);
+  }
+  if (errno != 0) return false;
+  std::sort(names->begin(), names->end());
+  return true;
+}
+
 }  // namespace
 
 bool LinuxHost::Is64BitKernel() {
@@ -49,26 +126,45 @@ bool LinuxHost::Is64BitKernel() {
 }
 
 std::optional<std::vector<DeviceRecord>> LinuxHost::SystemDevices() {
-  const std::filesystem::path folder = m_root / "sys/bus/acpi/devices";
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return std::nullopt;
+  const std::string folderPath = (m_root / "sys/bus/acpi/devices").string();
+  DIR* folder = ::opendir(folderPath.c_str());
+  if (folder == nullptr) return std::nullopt;
   std::vector<std::string> names;
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) return std::nullopt;
-    names.push_back(it->path().filename().string());
+  if (!ListFolder(folder, &names)) {
+    ::closedir(folder);
+    return std::nullopt;
   }
-  std::sort(names.begin(), names.end());
+  const int folderFd = ::dirfd(folder);
+  timespec walkStart{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &walkStart);
+
+  KnownDevices& known = TheKnownDevices();
+  std::lock_guard guard(known.lock);
+  if (known.folder != folderPath) {
+    known.folder = folderPath;
+    known.byName.clear();
+  }
+  std::map<std::string, KnownDevice> present;
   std::vector<DeviceRecord> devices;
+  devices.reserve(names.size());
   for (const std::string& name : names) {
-    const std::size_t colon = name.find(':');
-    std::string hid = ReadAttribute(folder / name / "hid");
-    if (hid.empty()) hid = name.substr(0, colon);
-    std::string uid = ReadAttribute(folder / name / "uid");
-    if (uid.empty())
-      uid = colon == std::string::npos ? "0" : InstanceNumber(name.substr(colon + 1));
-    devices.push_back({u"ACPI", Utf8ToUtf16("ACPI\\" + hid + "\\" + uid)});
+    struct stat st {};
+    const bool stamped = ::fstatat(folderFd, name.c_str(), &st, 0) == 0;
+    const EntryVersion version{st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                               st.st_ctim.tv_nsec};
+    auto it = known.byName.find(name);
+    std::u16string id = stamped && it != known.byName.end() && it->second.version == version
+                            ? std::move(it->second.instanceId)
+                            : ReadInstanceId(folderFd, name);
+    devices.push_back({u"ACPI", id});
+    // An entry that cannot be stamped, or that may still change unseen, is read again.
+    const bool settled =
+        st.st_mtim.tv_sec < walkStart.tv_sec ||
+        (st.st_mtim.tv_sec == walkStart.tv_sec && st.st_mtim.tv_nsec < walkStart.tv_nsec);
+    if (stamped && settled) present.emplace(name, KnownDevice{version, std::move(id)});
   }
+  known.byName = std::move(present);
+  ::closedir(folder);
   return devices;
 }
 

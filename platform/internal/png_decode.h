@@ -4,15 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "internal/pixel_buffer.h"
 
 namespace platform::gdiplus {
 
 struct DecodedPng {
   int width = 0;
   int height = 0;
-  // Blue-green-red-alpha with straight alpha, rows top-down.
-  std::vector<std::uint8_t> pixels;
+  // Blue-green-red-alpha with straight alpha, rows top-down. The decoder writes the rows here
+  // directly; the image that takes them over keeps this same buffer.
+  PixelBuffer pixels;
 };
 
 enum class PngResult { kOk, kNotPng, kDamaged, kTooLarge };

@@ -1,12 +1,17 @@
 // GetPrivateProfileStringW: finds the file through the host, reads a bounded prefix of it,
-// decodes it and copies the looked-up value or the default with the platform's rules for the
-// caller's buffer and the last error.
+// decodes and indexes it, and copies the looked-up value or the default with the platform's
+// rules for the caller's buffer and the last error.
+//
+// As the platform keeps the profile it read in memory, the decoded and indexed text of a file is
+// kept per version of the file (internal/file_cache.h): a program that reads six keys reads the
+// file once, and a file that has changed is read again on its next use.
 //
 // The reader looks at no more than the first kMaxProfileBytes bytes of a file; the rest is
 // ignored as if the file ended there. Language and settings files are a few KiB, and the cap
 // keeps a damaged or hostile file from costing unbounded memory or time.
 #include <string>
 
+#include "internal/file_cache.h"
 #include "internal/profile_text.h"
 #include "internal/text_file.h"
 #include "internal/utf.h"
@@ -18,6 +23,11 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxProfileBytes = 4 * 1024 * 1024;
+
+FileCache<ProfileIndex>& Profiles() {
+  static FileCache<ProfileIndex> profiles(kMaxProfileBytes);
+  return profiles;
+}
 
 // A name without a folder is looked for in the Windows folder, as the platform does; a null
 // name is the old system profile win.ini there.
@@ -60,13 +70,14 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
     return 0;
   }
 
-  std::string bytes;
-  DWORD error = ReadFileBytes(HostPath(ResolveProfilePath(lpFileName)), kMaxProfileBytes, &bytes);
-  std::u16string text;
+  DWORD error = ERROR_SUCCESS;
+  const std::shared_ptr<const ProfileIndex> profile =
+      Profiles().Get(HostPath(ResolveProfilePath(lpFileName)), &error, [](std::string_view bytes) {
+        return std::make_shared<const ProfileIndex>(DecodeTextFile(bytes));
+      });
   std::u16string_view result = TrimDefault(lpDefault);
-  if (error == ERROR_SUCCESS) {
-    text = DecodeTextFile(bytes);
-    auto value = FindProfileValue(text, TrimCallerName(lpAppName), TrimCallerName(lpKeyName));
+  if (profile != nullptr) {
+    auto value = profile->Find(TrimCallerName(lpAppName), TrimCallerName(lpKeyName));
     if (value) {
       result = *value;
     } else {

@@ -1,5 +1,5 @@
-// The INI lookup behind GetPrivateProfileStringW. One forward pass over the text, stopping at
-// the answer; nothing is copied.
+// The INI lookup behind GetPrivateProfileStringW: one pass over the text finds the sections;
+// a lookup then reads the lines of one section. Nothing is copied.
 //
 // Rules reproduced (some surprise readers of other INI parsers):
 //  - Lines end at CR LF, LF or a lone CR. A NUL unit ends its line's text there; the rest of
@@ -13,6 +13,9 @@
 //  - Spaces and tabs around names and values are ignored; one pair of quotes (the same quote
 //    character, '"' or '\'') enclosing the whole value is removed, and only that pair.
 #include "internal/profile_text.h"
+
+#include <cstdint>
+#include <utility>
 
 #include "internal/case_fold.h"
 
@@ -53,23 +56,38 @@ std::u16string_view NextLine(std::u16string_view& rest) {
 
 }  // namespace
 
-std::optional<std::u16string_view> FindProfileValue(std::u16string_view text,
-                                                    std::u16string_view section,
-                                                    std::u16string_view key) {
-  bool inSection = false;
-  while (!text.empty()) {
-    std::u16string_view line = TrimBlanks(NextLine(text));
-    if (line.empty()) continue;
-    if (line.front() == u'[') {
-      // Leaving the first section of the name ends the search: later ones are ignored.
-      if (inSection) return std::nullopt;
-      std::u16string_view name = line.substr(1);
-      std::size_t close = name.find(u']');
-      if (close != std::u16string_view::npos) name = name.substr(0, close);
-      inSection = EqualsIgnoringCase(TrimBlanks(name), section);
-      continue;
+ProfileIndex::ProfileIndex(std::u16string text) : m_text(std::move(text)) {
+  std::u16string_view rest = m_text;
+  std::u16string_view name;
+  const char16_t* bodyStart = nullptr;
+  auto closeSection = [&](const char16_t* bodyEnd) {
+    if (bodyStart != nullptr) {
+      m_sections.emplace(name, std::u16string_view(bodyStart, bodyEnd - bodyStart));
     }
-    if (!inSection) continue;
+  };
+  while (!rest.empty()) {
+    const char16_t* lineStart = rest.data();
+    std::u16string_view line = TrimBlanks(NextLine(rest));
+    if (line.empty() || line.front() != u'[') continue;
+    closeSection(lineStart);
+    // emplace keeps the first section of a name: later ones are ignored.
+    name = line.substr(1);
+    std::size_t close = name.find(u']');
+    if (close != std::u16string_view::npos) name = name.substr(0, close);
+    name = TrimBlanks(name);
+    bodyStart = rest.data();
+  }
+  closeSection(rest.data());
+}
+
+std::optional<std::u16string_view> ProfileIndex::Find(std::u16string_view section,
+                                                      std::u16string_view key) const {
+  auto found = m_sections.find(section);
+  if (found == m_sections.end()) return std::nullopt;
+  std::u16string_view body = found->second;
+  while (!body.empty()) {
+    std::u16string_view line = TrimBlanks(NextLine(body));
+    if (line.empty()) continue;
     std::size_t eq = line.find(u'=');
     if (eq == std::u16string_view::npos || line.front() == u';') continue;
     if (EqualsIgnoringCase(TrimBlanks(line.substr(0, eq)), key)) {
@@ -77,6 +95,17 @@ std::optional<std::u16string_view> FindProfileValue(std::u16string_view text,
     }
   }
   return std::nullopt;
+}
+
+std::size_t ProfileIndex::FoldedHash::operator()(std::u16string_view name) const {
+  // FNV-1a over the folded units, so names that compare equal hash equal.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char16_t c : name) hash = (hash ^ FoldCase(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(hash);
+}
+
+bool ProfileIndex::FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+  return EqualsIgnoringCase(a, b);
 }
 
 }  // namespace platform

@@ -10,8 +10,22 @@
 #include "internal/utf.h"
 
 namespace platform {
+namespace {
 
-DWORD ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::string* bytes) {
+FileVersion VersionOf(const struct stat& st) {
+  return FileVersion{static_cast<std::uint64_t>(st.st_dev),
+                     static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::int64_t>(st.st_size),
+                     st.st_mtim.tv_sec,
+                     st.st_mtim.tv_nsec,
+                     st.st_ctim.tv_sec,
+                     st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+DWORD ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::string* bytes,
+                    FileVersion* version) {
   bytes->clear();
   // Non-blocking so that a pipe put where a file is expected cannot hang the caller; the
   // regular-file check below then turns it away.
@@ -22,6 +36,7 @@ DWORD ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std
     ::close(fd);
     return ERROR_FILE_NOT_FOUND;
   }
+  if (version != nullptr) *version = VersionOf(st);
   std::size_t expected = static_cast<std::size_t>(st.st_size);
   bytes->resize(expected < maxBytes ? expected : maxBytes);
   std::size_t got = 0;
@@ -35,6 +50,13 @@ DWORD ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std
   bytes->resize(got);
   ::close(fd);
   return ERROR_SUCCESS;
+}
+
+bool CurrentFileVersion(const std::filesystem::path& path, FileVersion* version) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *version = VersionOf(st);
+  return true;
 }
 
 std::u16string DecodeTextFile(std::string_view bytes) {

@@ -1,9 +1,17 @@
 // PNG writing through libpng into memory, with fixed settings so the output is the same on
-// every run: no time chunk, one compression level, one filter.
+// every run: no time chunk, one compression level, and a fixed choice of row filters.
+//
+// Row filters: libpng's adaptive filtering picks each row's filter by the smallest sum of
+// absolute differences, as encoders commonly do. Reading undoes the filter of every row, and
+// Paeth and Average cost several times what None or Up cost, so the image is also written with
+// the cheap filters only, and that file is kept wherever it compresses about as well
+// (kCheapFilterSlack) as the adaptive one.
 #include "png_writer.h"
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -11,6 +19,9 @@
 
 namespace resgen {
 namespace {
+
+// The cheap filters are kept when their file is at most 1/kCheapFilterSlack larger.
+constexpr std::size_t kCheapFilterSlack = 8;
 
 // s15Fixed16 value of an ICC number.
 std::int32_t Fixed16(double v) {
@@ -46,7 +57,7 @@ void FlushSink(png_structp) {}
 // Runs libpng's writing steps; libpng reports errors by a long jump back here, so this frame
 // holds nothing that needs destruction.
 bool WriteSteps(png_structp png, png_infop info, png_bytepp rows, int width, int height,
-                const std::uint8_t* profile, std::size_t profileSize) {
+                const std::uint8_t* profile, std::size_t profileSize, int filters) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -56,11 +67,38 @@ bool WriteSteps(png_structp png, png_infop info, png_bytepp rows, int width, int
   png_set_iCCP(png, info, "Display", PNG_COMPRESSION_TYPE_BASE, profile,
                static_cast<png_uint_32>(profileSize));
   png_set_compression_level(png, 9);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
   return true;
+}
+
+// The image written with one set of row filters; empty on a libpng failure.
+std::vector<std::uint8_t> WritePngWithFilters(const RgbaImage& image, int filters) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return {};
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return {};
+  }
+  MemorySink sink;
+  png_set_write_fn(png, &sink, WriteToSink, FlushSink);
+
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(image.width) * image.height * 4);
+  std::memcpy(pixels.data(), image.pixels.data(), pixels.size());
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    rows[static_cast<std::size_t>(y)] =
+        pixels.data() + static_cast<std::size_t>(y) * image.width * 4;
+  }
+  const std::vector<std::uint8_t> profile = DisplayColourProfile();
+  const bool ok = WriteSteps(png, info, rows.data(), image.width, image.height, profile.data(),
+                             profile.size(), filters);
+  png_destroy_write_struct(&png, &info);
+  if (!ok) return {};
+  return std::move(sink.bytes);
 }
 
 }  // namespace
@@ -167,29 +205,19 @@ std::vector<std::uint8_t> DisplayColourProfile() {
 }
 
 std::vector<std::uint8_t> WritePng(const RgbaImage& image) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return {};
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return {};
+  // The filter sets tried, cheapest to read first.
+  const int kFilterSets[] = {PNG_FILTER_NONE, PNG_FILTER_NONE | PNG_FILTER_UP, PNG_ALL_FILTERS};
+  std::vector<std::vector<std::uint8_t>> files;
+  std::size_t smallest = SIZE_MAX;
+  for (int filters : kFilterSets) {
+    files.push_back(WritePngWithFilters(image, filters));
+    if (files.back().empty()) return {};
+    smallest = std::min(smallest, files.back().size());
   }
-  MemorySink sink;
-  png_set_write_fn(png, &sink, WriteToSink, FlushSink);
-
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(image.width) * image.height * 4);
-  std::memcpy(pixels.data(), image.pixels.data(), pixels.size());
-  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) {
-    rows[static_cast<std::size_t>(y)] =
-        pixels.data() + static_cast<std::size_t>(y) * image.width * 4;
+  for (std::vector<std::uint8_t>& file : files) {
+    if (file.size() <= smallest + smallest / kCheapFilterSlack) return std::move(file);
   }
-  const std::vector<std::uint8_t> profile = DisplayColourProfile();
-  const bool ok =
-      WriteSteps(png, info, rows.data(), image.width, image.height, profile.data(), profile.size());
-  png_destroy_write_struct(&png, &info);
-  if (!ok) return {};
-  return std::move(sink.bytes);
+  return {};
 }
 
 }  // namespace resgen

@@ -2,6 +2,8 @@
 // that are damaged, odd or far too large.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "internal/utf.h"
@@ -213,6 +215,39 @@ TEST_F(ProfileTest, LooksNoFurtherThanTheFirstFourMebibytes) {
   Write(file);
   EXPECT_EQ(Read(u"S", u"Early").text, u"inside");
   EXPECT_EQ(Read(u"S", u"Late").text, u"dflt");
+}
+
+// The reader keeps a file's decoded text per version of the file. The file's times are set
+// an hour back, so every version is one the reader keeps, and each is read twice: once from the
+// file and once from what was kept.
+TEST_F(ProfileTest, AChangedFileIsReadAgainOnItsNextUse) {
+  using namespace std::chrono_literals;
+  const std::filesystem::path path = host.Root() / kIniFile;
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - 1h;
+  const struct {
+    const char* name;
+    const char* bytes;  // null: the file is removed
+    std::filesystem::file_time_type modified;
+    const char16_t* expected;
+  } versions[] = {
+      {"first version", "[S]\nK=one\n", anHourAgo, u"one"},
+      {"same size, another time", "[S]\nK=two\n", anHourAgo + 1s, u"two"},
+      {"another size, same time", "[S]\nK=three\n", anHourAgo + 1s, u"three"},
+      {"same size, written now", "[S]\nK=four!\n", {}, u"four!"},
+      {"removed", nullptr, {}, u"dflt"},
+  };
+  for (const auto& v : versions) {
+    SCOPED_TRACE(v.name);
+    if (v.bytes == nullptr) {
+      std::filesystem::remove(path);
+    } else {
+      Write(v.bytes);
+      if (v.modified != std::filesystem::file_time_type{}) {
+        std::filesystem::last_write_time(path, v.modified);
+      }
+    }
+    for (int use = 0; use < 2; ++use) EXPECT_EQ(Read(u"S", u"K").text, v.expected);
+  }
 }
 
 TEST_F(ProfileTest, NameWithoutFolderIsLookedForInTheWindowsFolder) {

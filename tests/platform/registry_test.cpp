@@ -2,6 +2,8 @@
 // the 32-bit view on a 64-bit kernel, and files that are damaged.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -204,6 +206,50 @@ TEST_F(RegistryTest, NoBackingFileMeansAnEmptyRegistry) {
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   EXPECT_EQ(Query(key, u"InstallPath").status, ERROR_FILE_NOT_FOUND);
   RegCloseKey(key);
+}
+
+// The parsed file is kept per version of the file. Its times are set an hour back, so every
+// version is one that is kept, and each is opened twice: once from the file, once as kept.
+TEST_F(RegistryTest, AChangedFileIsReadAgainAtTheNextOpen) {
+  using namespace std::chrono_literals;
+  const std::filesystem::path path = host.RegistryFile();
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - 1h;
+  auto file = [](const char* count) {
+    return std::string("Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\A]\r\n") +
+           "\"Count\"=dword:" + count + "\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string bytes;  // empty: the file is removed
+    std::filesystem::file_time_type modified;
+    LSTATUS status;
+    std::vector<BYTE> count;
+  } versions[] = {
+      {"first version", file("00000001"), anHourAgo, ERROR_SUCCESS, {1, 0, 0, 0}},
+      {"same size, another time", file("00000002"), anHourAgo + 1s, ERROR_SUCCESS, {2, 0, 0, 0}},
+      {"another size, same time",
+       file("00000003") + "\r\n",
+       anHourAgo + 1s,
+       ERROR_SUCCESS,
+       {3, 0, 0, 0}},
+      {"removed", "", {}, ERROR_FILE_NOT_FOUND, {}},
+  };
+  for (const auto& v : versions) {
+    SCOPED_TRACE(v.name);
+    if (v.bytes.empty()) {
+      std::filesystem::remove(path);
+    } else {
+      host.WriteRegistry(v.bytes);
+      std::filesystem::last_write_time(path, v.modified);
+    }
+    for (int use = 0; use < 2; ++use) {
+      HKEY key = Open(u"A");
+      const Value count = Query(key, u"Count");
+      EXPECT_EQ(count.status, v.status);
+      EXPECT_EQ(count.data, v.count);
+      RegCloseKey(key);
+    }
+  }
 }
 
 TEST_F(RegistryTest, ThirtyTwoBitProgramsSeeSoftwareThroughWow6432NodeOnA64BitKernel) {

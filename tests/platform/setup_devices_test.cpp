@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "host/linux_host.h"
 #include "internal/handle_table.h"
@@ -217,6 +220,60 @@ TEST_F(LinuxAcpiDevices, ListsEachDeviceWithItsHidAndUidOrInstanceNumber) {
   }
   EXPECT_EQ(ids, (std::vector<std::u16string>{u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\QVN",
                                               u"ACPI\\PNP0C14\\10", u"ACPI\\QVN0100\\0"}));
+}
+
+// The folder is listed on every walk; a device's hid and uid are read again only when its entry
+// is new or changed. Entry times are set an hour back, so each walk keeps what it read.
+TEST_F(LinuxAcpiDevices, SeesDevicesComeGoAndChangeAtTheNextWalk) {
+  using namespace std::chrono_literals;
+  const std::filesystem::path folder = files.Root() / "sys/bus/acpi/devices";
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - 1h;
+  auto age = [&](const char* name, std::chrono::seconds later) {
+    std::filesystem::last_write_time(folder / name, anHourAgo + later);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::u16string> ids;
+  } steps[] = {
+      {"one device",
+       [&] {
+         Device("PNP0C14:01", "PNP0C14\n", "QVN\n");
+         age("PNP0C14:01", 0s);
+       },
+       {u"ACPI\\PNP0C14\\QVN"}},
+      {"a device comes",
+       [&] {
+         Device("LNXSYSTM:00", "LNXSYSTM\n", "0\n");
+         age("LNXSYSTM:00", 0s);
+       },
+       {u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\QVN"}},
+      // sysfs never rewrites a present device's attributes; the walk does not look at them.
+      {"an attribute rewritten in an unchanged entry",
+       [&] { files.WriteFile("sys/bus/acpi/devices/PNP0C14:01/uid", "NEW\n"); },
+       {u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\QVN"}},
+      {"the entry changes",
+       [&] { age("PNP0C14:01", 1s); },
+       {u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\NEW"}},
+      {"a device goes",
+       [&] { std::filesystem::remove_all(folder / "LNXSYSTM:00"); },
+       {u"ACPI\\PNP0C14\\NEW"}},
+      {"it comes back, written now",
+       [&] { Device("LNXSYSTM:00", "LNXSYSTM\n", "7\n"); },
+       {u"ACPI\\LNXSYSTM\\7", u"ACPI\\PNP0C14\\NEW"}},
+  };
+  LinuxHost linux;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    for (int walk = 0; walk < 2; ++walk) {
+      auto devices = linux.SystemDevices();
+      ASSERT_TRUE(devices.has_value());
+      std::vector<std::u16string> ids;
+      for (const DeviceRecord& d : *devices) ids.push_back(d.instanceId);
+      EXPECT_EQ(ids, step.ids);
+    }
+  }
 }
 
 TEST_F(LinuxAcpiDevices, NoAcpiFolderMeansNoDeviceList) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "images.h"
 #include "internal/gdi_dc.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
@@ -239,6 +240,52 @@ TEST(Resources, BackdropPngCarriesItsChunksAndLook) {
   }
   image.reset();
   Gdiplus::GdiplusShutdown(token);
+}
+
+struct MemoryRead {
+  Bytes file;
+  std::size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* source = static_cast<MemoryRead*>(png_get_io_ptr(png));
+  if (length > source->file.size - source->at) png_error(png, "past the end");
+  std::memcpy(out, source->file.data + source->at, length);
+  source->at += length;
+}
+
+// libpng's long jump lands here; this frame owns nothing that needs destruction.
+bool ReadWithoutTransforms(png_structp png, png_infop info, MemoryRead* source) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, source, ReadFromMemory);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  return true;
+}
+
+// The samples a PNG stores, rows top-down, as libpng reads them with no transform; empty when
+// it cannot be read.
+std::vector<std::uint8_t> StoredSamples(Bytes file) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  MemoryRead source{file};
+  std::vector<std::uint8_t> samples;
+  if (ReadWithoutTransforms(png, info, &source)) {
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    png_bytepp rows = png_get_rows(png, info);
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
+      samples.insert(samples.end(), rows[y], rows[y] + rowBytes);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return samples;
+}
+
+// Whichever row filters the writer chose, the file holds the picture drawn, byte for byte.
+TEST(Resources, BackdropPngHoldsExactlyThePictureDrawn) {
+  const resgen::RgbaImage drawn = resgen::DrawBackdrop();
+  const std::vector<std::uint8_t> stored = StoredSamples(Find(136, u"PNG"));
+  ASSERT_EQ(stored.size(), drawn.pixels.size() * 4);
+  EXPECT_EQ(std::memcmp(stored.data(), drawn.pixels.data(), stored.size()), 0);
 }
 
 struct Control {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,12 @@ class SimInstance {
   // The result of `acpi_sim start`; exit code 0 when it serves.
   const ProgramResult& Started() const { return m_started; }
   const std::filesystem::path& Dir() const { return m_dir.Path(); }
+  // The serving process, from the "(pid N)" that `start` prints; -1 when not started.
+  pid_t Pid() const {
+    std::size_t at = m_started.out.rfind("(pid ");
+    return at == std::string::npos ? -1
+                                   : static_cast<pid_t>(std::atoi(m_started.out.c_str() + at + 5));
+  }
   std::filesystem::path DeviceDir() const { return m_dir.Path() / "devices"; }
   std::filesystem::path LogPath() const { return m_dir.Path() / "sim.log"; }
 
