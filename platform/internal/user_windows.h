@@ -140,8 +140,6 @@ void InvalidateTree(HWND hwnd, bool erase);
 // its window rectangle (keeping what fits, the rest cleared; left unset when the caller is about
 // to write every pixel); null for a window of no size.
 WindowSurface* SurfaceOf(Window& top, bool overwritten = false);
-// Marks part of a top-level window's surface (window coordinates) as drawn.
-void Damage(Window& top, const RECT& area);
 // A GDI window DC over `hwnd`'s part of its top-level surface: the client area, or the whole
 // window when `whole`, clipped to the client areas of its ancestors and, when given, to `area`
 // (client coordinates).

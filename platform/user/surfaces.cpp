@@ -78,6 +78,19 @@ Window* TopOf(HWND hwnd) {
   return w;
 }
 
+// Marks part of a top-level window's surface (window coordinates) as drawn.
+void Damage(Window& top, const RECT& area) {
+  WindowSurface& s = top.surface;
+  RECT part;
+  const RECT whole = WholeOf(s);
+  if (!IntersectRect(&part, &area, &whole)) return;
+  if (IsRectEmpty(&s.damage)) {
+    s.damage = part;
+  } else {
+    UnionRect(&s.damage, &s.damage, &part);
+  }
+}
+
 }  // namespace
 
 WindowSurface* SurfaceOf(Window& top, bool overwritten) {
@@ -106,18 +119,6 @@ WindowSurface* SurfaceOf(Window& top, bool overwritten) {
   s.height = height;
   s.damage = WholeOf(s);
   return &s;
-}
-
-void Damage(Window& top, const RECT& area) {
-  WindowSurface& s = top.surface;
-  RECT part;
-  const RECT whole = WholeOf(s);
-  if (!IntersectRect(&part, &area, &whole)) return;
-  if (IsRectEmpty(&s.damage)) {
-    s.damage = part;
-  } else {
-    UnionRect(&s.damage, &s.damage, &part);
-  }
 }
 
 HDC MakeWindowDC(HWND hwnd, bool whole, const RECT* area) {
