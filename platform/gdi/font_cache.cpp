@@ -48,7 +48,7 @@ constexpr int kDefaultCellHeight = 16;
 constexpr int kMaxPpem = 1024;
 // Weights from which a request counts as bold.
 constexpr int kBoldWeight = 600;
-constexpr BYTE kItalicFlag = 255;  // GDI reports a set tmItalic, tmUnderlined, tmStruckOut as 255
+constexpr BYTE kFlagSet = 255;  // GDI reports a set tmItalic, tmUnderlined, tmStruckOut as 255
 
 // Synthetic styles, as bits of a glyph's cache key.
 constexpr unsigned kSyntheticBold = 1;
@@ -211,12 +211,14 @@ void Measure(RealizedFont* f, const LOGFONTW& font) {
   }
   // The scale from font units to pixels is numerator / denominator: the cell over the Windows
   // ascent and descent for a cell height, the em over the units per em for a character height.
-  long numerator = f->ppem = static_cast<int>(std::max(1L, -cell));
-  long denominator = units;
+  long numerator = cell;
+  long denominator = winAscent + winDescent;
   if (cell > 0) {
-    f->ppem = std::clamp(RoundScaled(cell, units, winAscent + winDescent), 1, kMaxPpem);
-    numerator = cell;
-    denominator = winAscent + winDescent;
+    f->ppem = std::clamp(RoundScaled(cell, units, denominator), 1, kMaxPpem);
+  } else {
+    f->ppem = static_cast<int>(std::max(1L, -cell));
+    numerator = f->ppem;
+    denominator = units;
   }
   tm.tmHeight = RoundScaled(winAscent + winDescent, numerator, denominator);
   tm.tmAscent = RoundScaled(winAscent, numerator, denominator);
@@ -246,9 +248,9 @@ void Measure(RealizedFont* f, const LOGFONTW& font) {
   }
   tm.tmDefaultChar = tm.tmFirstChar;
   tm.tmBreakChar = u' ';
-  tm.tmItalic = font.lfItalic ? kItalicFlag : 0;
-  tm.tmUnderlined = font.lfUnderline ? kItalicFlag : 0;
-  tm.tmStruckOut = font.lfStrikeOut ? kItalicFlag : 0;
+  tm.tmItalic = font.lfItalic ? kFlagSet : 0;
+  tm.tmUnderlined = font.lfUnderline ? kFlagSet : 0;
+  tm.tmStruckOut = font.lfStrikeOut ? kFlagSet : 0;
   tm.tmPitchAndFamily = static_cast<BYTE>((FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH) |
                                           TMPF_VECTOR | TMPF_TRUETYPE | FamilyOf(os2));
   tm.tmCharSet = CharsetOf(os2);

@@ -84,6 +84,14 @@ constexpr LANGID kChineseHongKong = 0x0C04;
 constexpr LANGID kChineseMacao = 0x1404;
 
 struct Matcher {
+  // Fontconfig keeps parts of a loaded configuration where leak checkers cannot see them until
+  // it is shut down, so the process's one configuration is released when the process ends.
+  ~Matcher() {
+    if (config != nullptr) {
+      FcConfigDestroy(config);
+      FcFini();
+    }
+  }
   std::mutex lock;
   FcConfig* config = nullptr;
   int queries = 0;

@@ -215,6 +215,9 @@ TEST_F(GdiTextTest, MeasuringGrowsTheRectangleToTheText) {
       {"a long word widens the rectangle", u"ab abcdabcd", DT_WORDBREAK, one.right,
        Extent(u"abcdabcd").cx, 2 * line},
       {"prefix", u"&abcd", 0, 0, one.right, line},
+      {"tabs expand to eight average widths", u"a\tb", DT_EXPANDTABS, 0,
+       8 * Metrics().tmAveCharWidth + Extent(u"b").cx, line},
+      {"tabs unexpanded advance nothing", u"a\tb", 0, 0, Extent(u"ab").cx, line},
       {"empty", u"", 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
