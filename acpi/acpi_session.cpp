@@ -25,6 +25,17 @@ std::u16string_view BoundedText(const WCHAR* text, std::size_t capacity) {
   return {text, length};
 }
 
+// Writes "ACPI Device Type: <kind>" to standard output. The line is diagnostics: it goes out in
+// one WriteFile on the standard output handle, which never waits, so an output that is full or
+// has no reader loses the line and the caller goes on.
+void ReportDeviceType(AcpiDeviceKind kind) {
+  char line[32];
+  const int length =
+      std::snprintf(line, sizeof line, "ACPI Device Type: %d\n", static_cast<int>(kind));
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+}
+
 }  // namespace
 
 BOOL AcpiSetDeviceTypeReport(BOOL on) {
@@ -84,10 +95,7 @@ AcpiDeviceKind AcpiDetectDevice() {
 
 BOOL AcpiOpen(LPCWSTR path) {
   g_acpiSession.kind = AcpiDetectDevice();
-  if (g_acpiReportDeviceType) {
-    std::printf("ACPI Device Type: %d\n", static_cast<int>(g_acpiSession.kind));
-    std::fflush(stdout);
-  }
+  if (g_acpiReportDeviceType) ReportDeviceType(g_acpiSession.kind);
   g_acpiSession.wow64 = AcpiIsWow64();
   g_acpiSession.handle =
       CreateFileW(path != nullptr ? path : kAcpiDevicePath, GENERIC_READ | GENERIC_WRITE,

@@ -1,12 +1,15 @@
-// The cost of loading the option dialog's texts: one LoadLabels against a 20-language UTF-16
-// language file, as a ratio to reading the same file's bytes once. The interface language is
-// the file's last section, so every lookup walks the whole file.
+// The cost of loading the option dialog's texts: one LoadLabels (the registry's installation
+// folder, then six lookups in the language file) against a UTF-16 language file of 1, 20 or 200
+// languages, as a ratio to reading the same file's bytes once. The interface language is the
+// file's last section. Every iteration after the first finds both files unchanged.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "bench_ratio.h"
 #include "platform/scripted_host.h"
 #include "popup/LabelSet.h"
 
@@ -105,12 +108,34 @@ const Language kLanguages[] = {
 
 constexpr char16_t kKeys[5][11] = {u"msg", u"Sleep", u"Hibernate", u"Shut_down", u"Do_nothing"};
 
-std::string LanguageFileBytes() {
+// The i-th language of a file: the table's, then made-up ones past its end, each with its own
+// identifier (keyed as the popup writes it: "0x0" and the identifier in hexadecimal) and
+// section.
+Language LanguageAt(std::size_t i, std::u16string* key, std::u16string* name) {
+  const Language& known = kLanguages[i % std::size(kLanguages)];
+  if (i < std::size(kLanguages)) return known;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x0%zx", 0x1000 + i);
+  *key = std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
+  *name = std::u16string(known.name) + u"_" + key->substr(2);
+  return Language{key->c_str(), name->c_str(), {}};
+}
+
+// A language file of `count` languages; *last is the identifier of its last one.
+std::string LanguageFileBytes(std::size_t count, LANGID* last) {
   std::u16string text = u"[LanID]\r\n";
-  for (const Language& l : kLanguages) text += std::u16string(l.key) + u"=" + l.name + u"\r\n";
-  for (const Language& l : kLanguages) {
+  std::u16string key, name;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Language l = LanguageAt(i, &key, &name);
+    text += std::u16string(l.key) + u"=" + l.name + u"\r\n";
+    const std::u16string_view id(l.key);
+    *last = static_cast<LANGID>(std::stoul(std::string(id.begin(), id.end()), nullptr, 16));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const Language l = LanguageAt(i, &key, &name);
+    const Language& texts = kLanguages[i % std::size(kLanguages)];
     text += u"\r\n[" + std::u16string(l.name) + u"]\r\n";
-    for (int k = 0; k < 5; ++k) text += std::u16string(kKeys[k]) + u"=" + l.texts[k] + u"\r\n";
+    for (int k = 0; k < 5; ++k) text += std::u16string(kKeys[k]) + u"=" + texts.texts[k] + u"\r\n";
   }
   std::string bytes = "\xFF\xFE";
   for (char16_t c : text) {
@@ -136,35 +161,34 @@ void BM_LoadLabels(benchmark::State& state) {
       "Windows Registry Editor Version 5.00\r\n\r\n"
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Kavo\\Kavo Halden]\r\n"
       "\"InstallPath\"=\"C:\\\\Program Files (x86)\\\\Kavo\\\\\"\r\n");
-  const std::string file = LanguageFileBytes();
+  LANGID last = 0;
+  const std::string file = LanguageFileBytes(static_cast<std::size_t>(state.range(0)), &last);
   host.WriteFile("c/Program Files (x86)/Kavo/lan.inf", file);
-  host.uiLanguage = 0x0412;  // the last section of the file
+  host.uiLanguage = last;
   const auto path = host.Root() / "c/Program Files (x86)/Kavo/lan.inf";
+  const std::u16string expectedSleep =
+      kLanguages[(state.range(0) - 1) % std::size(kLanguages)].texts[1];
 
   LabelSet labels;
   std::string buffer(file.size() + 1, '\0');
-  double loadSeconds = 0;
-  double readSeconds = 0;
-  using Clock = std::chrono::steady_clock;
+  bench::RatioSamples samples;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    const auto t0 = bench::Clock::now();
     LoadLabels(labels);
-    auto t1 = Clock::now();
+    const auto t1 = bench::Clock::now();
     benchmark::DoNotOptimize(ReadBytesOnce(path, buffer));
-    auto t2 = Clock::now();
+    const auto t2 = bench::Clock::now();
     benchmark::DoNotOptimize(labels.m_msgText);
-    double load = std::chrono::duration<double>(t1 - t0).count();
-    loadSeconds += load;
-    readSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(load);
+    samples.Add(bench::Seconds(t0, t1), bench::Seconds(t1, t2));
+    state.SetIterationTime(bench::Seconds(t0, t1));
   }
-  if (labels.m_sleepText != std::u16string(u"\uC808\uC804")) {
-    state.SkipWithError("the Korean section was not read");
+  if (labels.m_sleepText != expectedSleep) {
+    state.SkipWithError("the last language's section was not read");
   }
   state.counters["file_bytes"] = static_cast<double>(file.size());
-  state.counters["ratio_to_read"] = readSeconds > 0 ? loadSeconds / readSeconds : 0;
+  samples.Report(state, "ratio_to_read");
 }
-BENCHMARK(BM_LoadLabels)->UseManualTime();
+BENCHMARK(BM_LoadLabels)->Arg(1)->Arg(20)->Arg(200)->UseManualTime();
 
 }  // namespace
 

@@ -1,17 +1,21 @@
 // The cost of one Snapwake probe against the control-driver simulator, as the popup pays it
 // every 700 ms: a test open and close, the device walk over the machine's ACPI devices, the
-// printed device type, the session's open, one status request and the close. Reported as a
-// ratio to one bare status request on a device that is already open (the round trip through the
-// simulator's socket), and as the fraction of one core the probe takes at its 700 ms period.
+// printed device type, the session's open, one status request and the close. The machine lists
+// 10, 25, 100 or 1000 ACPI devices, unchanged between probes, as a notebook's sysfs does.
+// Reported as a ratio of medians to one bare status request on a device that is already open
+// (the round trip through the simulator's socket), and as the fraction of one core the probe
+// takes at its 700 ms period.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "acpi/acpi_access.h"
+#include "bench_ratio.h"
 #include "host/linux_host.h"
 #include "platform/scripted_host.h"
 #include "popup/SnapwakeProbe.h"
@@ -21,19 +25,21 @@ namespace {
 
 constexpr double kProbePeriodSeconds = 0.7;
 
-// A machine folder with a few ACPI devices, the WMI-mapped utility device among them, as a
-// notebook's sysfs lists them.
-void WriteMachine(const testsupport::TempDir& machine) {
+// A machine folder with `count` ACPI devices, the WMI-mapped utility device among them, named
+// as a notebook's sysfs names them.
+void WriteMachine(const testsupport::TempDir& machine, int count) {
   const char* plain[] = {"ACPI0003", "ACPI000C", "LNXCPU",  "LNXPWRBN", "LNXSYSTM", "PNP0A08",
                          "PNP0C09",  "PNP0C0A",  "PNP0C0C", "PNP0C0D",  "PNP0C0E",  "PNP0C14"};
-  for (const char* hid : plain) {
-    for (int i = 0; i < 2; ++i) {
-      std::string dir = std::string("sys/bus/acpi/devices/") + hid + ":0" + std::to_string(i);
-      machine.Write(dir + "/hid", std::string(hid) + "\n");
-    }
+  machine.Write("sys/bus/acpi/devices/PNP0C14:ff/hid", "PNP0C14\n");
+  machine.Write("sys/bus/acpi/devices/PNP0C14:ff/uid", "QVN\n");
+  for (int i = 1; i < count; ++i) {
+    const char* hid = plain[static_cast<std::size_t>(i) % std::size(plain)];
+    char name[32];
+    std::snprintf(name, sizeof name, "%s:%02x", hid, i / static_cast<int>(std::size(plain)));
+    const std::string dir = std::string("sys/bus/acpi/devices/") + name;
+    machine.Write(dir + "/hid", std::string(hid) + "\n");
+    if (i % 3 == 0) machine.Write(dir + "/uid", std::to_string(i) + "\n");
   }
-  machine.Write("sys/bus/acpi/devices/PNP0C14:05/hid", "PNP0C14\n");
-  machine.Write("sys/bus/acpi/devices/PNP0C14:05/uid", "QVN\n");
 }
 
 // Sends standard output to /dev/null for a scope: the probe's printed line is part of its cost,
@@ -65,7 +71,7 @@ void BM_ProbeSnapwake(benchmark::State& state) {
     return;
   }
   testsupport::TempDir machine;
-  WriteMachine(machine);
+  WriteMachine(machine, static_cast<int>(state.range(0)));
   setenv("PLATFORM_ROOT", machine.Path().c_str(), 1);
   setenv("PLATFORM_DEVICE_DIR", sim.DeviceDir().c_str(), 1);
   platform::LinuxHost host;
@@ -82,36 +88,29 @@ void BM_ProbeSnapwake(benchmark::State& state) {
   BYTE answer[kWmiOutputSize];
   DWORD returned = 0;
 
-  double probeSeconds = 0;
-  double roundTripSeconds = 0;
+  bench::RatioSamples samples;
   INT snapwake = 0;
   {
     QuietStdout quiet;
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-      auto t0 = Clock::now();
+      const auto t0 = bench::Clock::now();
       snapwake = ProbeSnapwake();
-      auto t1 = Clock::now();
+      const auto t1 = bench::Clock::now();
       device->Control(kIoctlWmiCall, request, sizeof request, answer, sizeof answer, &returned,
                       &error);
-      auto t2 = Clock::now();
-      double probe = std::chrono::duration<double>(t1 - t0).count();
-      probeSeconds += probe;
-      roundTripSeconds += std::chrono::duration<double>(t2 - t1).count();
-      state.SetIterationTime(probe);
+      const auto t2 = bench::Clock::now();
+      samples.Add(bench::Seconds(t0, t1), bench::Seconds(t1, t2));
+      state.SetIterationTime(bench::Seconds(t0, t1));
     }
   }
   device.reset();
   unsetenv("PLATFORM_ROOT");
   unsetenv("PLATFORM_DEVICE_DIR");
   if (snapwake != 1) state.SkipWithError("the probe did not see Snapwake on");
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["ratio_to_round_trip"] =
-      roundTripSeconds > 0 ? probeSeconds / roundTripSeconds : 0;
-  state.counters["core_fraction_at_700ms"] =
-      iterations > 0 ? probeSeconds / iterations / kProbePeriodSeconds : 0;
+  state.counters["core_fraction_at_700ms"] = samples.MedianMeasured() / kProbePeriodSeconds;
+  samples.Report(state, "ratio_to_round_trip");
 }
-BENCHMARK(BM_ProbeSnapwake)->UseManualTime();
+BENCHMARK(BM_ProbeSnapwake)->Arg(10)->Arg(25)->Arg(100)->Arg(1000)->UseManualTime();
 
 }  // namespace
 

@@ -10,12 +10,21 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libpng-dev zlib1g-dev
+  libfreetype-dev
+  libfontconfig-dev
+  fonts-crosextra-carlito
+  fonts-liberation2
+  fonts-wqy-microhei
   g++-multilib qemu-user
   libsystemd-dev
   dbus-daemon
+  lintian
+  file
 )
 # The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+  libfreetype-dev:i386
+  libfontconfig-dev:i386
   libsystemd-dev:i386
 )
 
@@ -38,4 +47,42 @@ build_preset() {
   local preset="$1"
   cmake --preset "$preset" -S "$ROOT" >/dev/null
   cmake --build --preset "$preset" -j2
+}
+
+# The libFuzzer targets, one a line: name, program under the fuzzing build, longest input, and
+# the inputs scripts/test runs (FUZZ_RUNS replaces them all). Seeds are in tests/fuzz/corpus/<name>
+# where that folder exists; they are only read.
+FUZZ_TARGETS=(
+  "dib tests/fuzz/fuzz_dib 8192 100000"
+  "png tests/fuzz/fuzz_png 8192 100000"
+  "acpi_output tests/acpi/acpi_output_fuzzer 2048 100000"
+  "profile tests/fuzz/fuzz_profile 4096 10000"
+  "registry tests/fuzz/fuzz_registry 4096 10000"
+  "dialog tests/fuzz/fuzz_dialog 2048 5000"
+)
+FUZZ_DIR="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
+
+# Configures the clang fuzzing build (build/fuzz, or FUZZ_BUILD_DIR) and builds every target.
+build_fuzz_targets() {
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -DCMAKE_BUILD_TYPE=Debug \
+    -DQUILLON_FUZZ=ON -DQUILLON_BENCH=OFF >/dev/null
+  local targets=()
+  for entry in "${FUZZ_TARGETS[@]}"; do
+    read -r _ program _ _ <<<"$entry"
+    targets+=("$(basename "$program")")
+  done
+  cmake --build "$FUZZ_DIR" -j2 --target "${targets[@]}"
+}
+
+# Runs one target (a FUZZ_TARGETS line) for $2 inputs; new inputs and any crash go to folder $3.
+run_fuzz_target() {
+  local name program maxLen ciRuns
+  read -r name program maxLen ciRuns <<<"$1"
+  local runs="$2" scratch="$3"
+  local seeds=()
+  [ -d "$ROOT/tests/fuzz/corpus/$name" ] && seeds+=("$ROOT/tests/fuzz/corpus/$name")
+  mkdir -p "$scratch"
+  echo "--- fuzz $name: $runs inputs"
+  "$FUZZ_DIR/$program" -runs="$runs" -seed=1 -max_len="$maxLen" -rss_limit_mb=2048 \
+    -artifact_prefix="$scratch/" -print_final_stats=0 "$scratch" "${seeds[@]}"
 }

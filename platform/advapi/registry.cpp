@@ -1,6 +1,6 @@
-// Registry calls over the host's registry file. The parsed file is kept per version of the file
-// (internal/file_cache.h), so it is read and parsed again only after it has changed; each open
-// keeps a copy of the key's values in the key's handle. Keys that
+// Registry calls over the host's registry file and its drop-in files (ReadRegistryFiles, which
+// keeps each parsed file per version, so a file is read and parsed again only after it has
+// changed); each open keeps a copy of the key's values in the key's handle. Keys that
 // a program creates exist in memory only, for the life of the process: nothing is ever written to
 // the file.
 //
@@ -10,8 +10,6 @@
 // a 32-bit program's keys under WOW6432Node, as here. The view is applied to the whole path of
 // each call. Keys that the platform shares between views (parts of SOFTWARE\Classes) are not
 // modelled.
-//
-// The file is read up to kMaxRegistryBytes; the rest is ignored.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -20,28 +18,15 @@
 #include <string>
 
 #include "internal/case_fold.h"
-#include "internal/file_cache.h"
 #include "internal/handle_table.h"
 #include "internal/registry_file.h"
-#include "internal/text_file.h"
 #include "platform/advapi_registry.h"
 #include "platform/host.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxRegistryBytes = 8 * 1024 * 1024;
 constexpr std::u16string_view kMachineRoot = u"hkey_local_machine";
-
-// The parsed registry file; an empty image when there is no file.
-std::shared_ptr<const RegistryImage> ReadRegistryImage(const std::filesystem::path& file) {
-  static FileCache<RegistryImage> images(kMaxRegistryBytes);
-  DWORD error = ERROR_SUCCESS;
-  std::shared_ptr<const RegistryImage> image = images.Get(file, &error, [](std::string_view bytes) {
-    return std::make_shared<const RegistryImage>(ParseRegistryText(DecodeTextFile(bytes)));
-  });
-  return image != nullptr ? image : std::make_shared<const RegistryImage>();
-}
 
 // An open key: its resolved path and the values it had when it was opened.
 class RegistryKey : public KernelObject {
@@ -118,7 +103,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR 
       ApplyView(NormalizeKeyPath(base + u'\\' + std::u16string(lpSubKey)), samDesired);
 
   std::filesystem::path file = CurrentHost().RegistryFile();
-  const std::shared_ptr<const RegistryImage> image = ReadRegistryImage(file);
+  const std::shared_ptr<const RegistryImage> image = ReadRegistryFiles(file);
   bool exists = path == kMachineRoot || image->HasKey(path) || CreatedKey(file, path, false);
   if (!exists) CreatedKey(file, path, true);
 

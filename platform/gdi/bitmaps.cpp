@@ -53,7 +53,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
   }
   b->bottomUp = bottomUp;
   b->dibSection = true;
-  void* memory = b->storage.data();
+  void* memory = b->storage.get();
   HBITMAP bitmap = static_cast<HBITMAP>(InsertObject(std::move(b)));
   if (bits != nullptr) *bits = memory;
   return bitmap;

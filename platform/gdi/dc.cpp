@@ -1,25 +1,16 @@
 // Device contexts: memory DCs, the display DC, window DCs made for the window system, their
-// drawing state (text colour, background mode and colour), SaveDC/RestoreDC, GetDeviceCaps.
+// drawing state (text colour, background mode and colour), SaveDC/RestoreDC, GetDeviceCaps (from
+// the host's display).
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "gdi/object_table.h"
+#include "platform/host.h"
 #include "platform/kernel_handles.h"
 
 namespace platform::gdi {
 namespace {
-
-struct DisplayMetrics {
-  int width = 1920;
-  int height = 1080;
-  int dpi = 96;
-};
-
-DisplayMetrics& Display() {
-  static DisplayMetrics metrics;
-  return metrics;
-}
 
 HDC NewDc(DcKind kind) {
   auto d = std::make_unique<DcObject>();
@@ -63,17 +54,14 @@ DcObject* Dc(HDC dc) {
 
 }  // namespace
 
-void SetDisplayMetrics(int width, int height, int dpi) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
-  Display() = {width, height, dpi};
-}
-
-HDC CreateWindowDC(HWND window, const Surface& surface, POINT origin, RECT clip) {
+HDC CreateWindowDC(HWND window, const Surface& surface, POINT origin, RECT clip,
+                   std::shared_ptr<void> owner) {
   std::lock_guard<std::recursive_mutex> guard(TableLock());
   HDC dc = NewDc(DcKind::kWindow);
   DcObject* d = Dc(dc);
   d->window = window;
   d->windowSurface = surface;
+  d->windowSurfaceOwner = std::move(owner);
   d->origin = origin;
   d->clip = clip;
   return dc;
@@ -166,7 +154,8 @@ BOOL DeleteDC(HDC dc) {
 int GetDeviceCaps(HDC dc, int index) {
   std::lock_guard<std::recursive_mutex> guard(TableLock());
   if (Dc(dc) == nullptr) return 0;
-  const DisplayMetrics& m = platform::gdi::Display();
+  // Every DC describes the host's display: window, memory and display DCs alike.
+  const platform::DisplayInfo m = platform::CurrentHost().Screen().Info();
   switch (index) {
     case HORZRES:
       return m.width;
@@ -176,7 +165,7 @@ int GetDeviceCaps(HDC dc, int index) {
       return 32;
     case LOGPIXELSX:
     case LOGPIXELSY:
-      return m.dpi;
+      return static_cast<int>(m.dpi);
     default:
       return 0;
   }

@@ -4,6 +4,7 @@
 // another thread calls in anyway.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,9 +29,11 @@ struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjectKind::kBitmap) {}
   int width = 0;
   int height = 0;
-  std::vector<BYTE> storage;  // width * height * 4 bytes
-  bool bottomUp = false;      // rows stored bottom-up (a DIB section with positive height)
-  bool dibSection = false;    // GetObjectW reports the bits only for a DIB section
+  // width * height * 4 bytes from calloc: large blocks come as fresh zero pages from the system,
+  // so a new bitmap is zero without a pass that writes the zeros.
+  std::unique_ptr<BYTE, void (*)(void*)> storage{nullptr, std::free};
+  bool bottomUp = false;    // rows stored bottom-up (a DIB section with positive height)
+  bool dibSection = false;  // GetObjectW reports the bits only for a DIB section
   int reportedBitsPixel = 32;
   HDC selectedInto = nullptr;
   Surface GetSurface();
@@ -63,6 +66,7 @@ struct DcObject : GdiObject {
   // Window DCs only.
   HWND window = nullptr;
   Surface windowSurface;
+  std::shared_ptr<void> windowSurfaceOwner;
   POINT origin{0, 0};
   RECT clip{0, 0, 0, 0};
 };

@@ -2,7 +2,6 @@
 // object: SelectObject, GetObjectW, DeleteObject, GetStockObject, GetObjectType.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <unordered_map>
 
 #include "gdi/object_table.h"
@@ -87,12 +86,12 @@ Surface BitmapObject::GetSurface() {
   s.width = width;
   s.height = height;
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(width) * 4;
-  if (storage.empty()) return s;
+  if (storage == nullptr) return s;
   if (bottomUp) {
-    s.row0 = storage.data() + (height - 1) * rowBytes;
+    s.row0 = storage.get() + (height - 1) * rowBytes;
     s.stride = -rowBytes;
   } else {
-    s.row0 = storage.data();
+    s.row0 = storage.get();
     s.stride = rowBytes;
   }
   return s;
@@ -159,11 +158,8 @@ std::unique_ptr<BitmapObject> MakeBitmap(int width, int height) {
   auto b = std::make_unique<BitmapObject>();
   b->width = width;
   b->height = height;
-  try {
-    b->storage.assign(bytes, 0);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  b->storage.reset(static_cast<BYTE*>(std::calloc(bytes, 1)));
+  if (b->storage == nullptr) return nullptr;
   return b;
 }
 
@@ -273,7 +269,7 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
     bm.bmPlanes = 1;
     bm.bmBitsPixel = static_cast<WORD>(b->reportedBitsPixel);
     bm.bmWidthBytes = b->reportedBitsPixel == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4;
-    bm.bmBits = b->dibSection ? b->storage.data() : nullptr;
+    bm.bmBits = b->dibSection ? b->storage.get() : nullptr;
     std::memcpy(buffer, &bm, sizeof(bm));
     return static_cast<int>(sizeof(BITMAP));
   }

@@ -1,42 +1,50 @@
-// GDI text calls: DrawTextW (layout into a rectangle, or measuring with DT_CALCRECT), TextOutW
-// and GetTextExtentPoint32W. The text renderer that puts glyphs on pixels is not here yet: these
-// calls lay text out with a provisional fixed metric of the selected font (line height the
-// font's height, 16 for a font without one; every character half a line wide, rounded up),
-// answer as the platform does, and describe each drawing call to the draw-call recorder.
+// GDI text calls: DrawTextW (formatting into a rectangle, or measuring with DT_CALCRECT),
+// TextOutW, GetTextExtentPoint32W and GetTextMetricsW, with the DC's selected font, text colour
+// and background mode and colour, onto the DC's pixels.
+//
+// Rules kept as GDI has them:
+// - DrawTextW clips to its rectangle unless DT_NOCLIP; TextOutW only to the DC's clip.
+// - A cell is tmHeight high; lines follow each other by tmHeight. TextOutW's (x, y) is the
+//   top-left of the cell (the default text alignment).
+// - DT_WORDBREAK breaks at spaces and beside ideographs; a word wider than the rectangle is not
+//   split, it overflows (and is clipped) on a line of its own. DT_CALCRECT widens the rectangle
+//   to it.
+// - DT_VCENTER and DT_BOTTOM apply to one-line text only (DT_SINGLELINE); DrawTextW then answers
+//   the distance from the rectangle's top to the bottom of the text, otherwise the text height.
+// - With an opaque background each line's cell (its width by tmHeight) is filled with the
+//   background colour before the glyphs are drawn.
+// - Control characters draw nothing and advance nothing; DT_EXPANDTABS makes a tab advance to
+//   the next multiple of eight average character widths.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "gdi/text_layout.h"
+#include "gdi/text_paint.h"
 #include "internal/draw_calls.h"
 #include "internal/gdi_dc.h"
 #include "platform/gdi_text.h"
 #include "platform/kernel_handles.h"
+#include "platform/kernel_locale.h"
 
 namespace platform::gdi {
 namespace {
 
-constexpr int kDefaultLineHeight = 16;
+constexpr int kTabStopChars = 8;
 
-DrawCallRecorder& Recorder() {
-  static DrawCallRecorder recorder;
-  return recorder;
-}
-
-struct Metric {
-  int lineHeight = kDefaultLineHeight;
-  int charWidth = (kDefaultLineHeight + 1) / 2;
+struct TextContext {
+  DcState state;
+  DrawTarget target;
+  RealizedFont* font = nullptr;
 };
 
-Metric MetricOf(HDC dc) {
-  Metric m;
-  DcState state;
-  LOGFONTW font{};
-  if (GetDcState(dc, &state) && GetFontDescription(state.font, &font) && font.lfHeight != 0) {
-    m.lineHeight = std::abs(static_cast<int>(font.lfHeight));
-    m.charWidth = (m.lineHeight + 1) / 2;
+bool Prepare(HDC dc, TextContext* context) {
+  if (!GetDcState(dc, &context->state) || !GetDrawTarget(dc, &context->target)) return false;
+  LOGFONTW description{};
+  if (!GetFontDescription(context->state.font, &description)) {
+    GetFontDescription(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), &description);
   }
-  return m;
+  context->font = RealizeFont(description, GetUserDefaultUILanguage());
+  return true;
 }
 
 // The length of a text given with a count (-1: up to the terminator).
@@ -46,119 +54,153 @@ int LengthOf(LPCWSTR text, int count) {
   return static_cast<int>(std::char_traits<char16_t>::length(text));
 }
 
-// Splits the text into lines: at line breaks unless single-line, and between words where a
-// line would grow wider than maxWidth (when wrapping).
-std::vector<int> LineWidths(std::u16string_view text, const Metric& m, bool singleLine, bool wrap,
-                            int maxWidth) {
-  std::vector<int> widths;
-  int current = 0;
-  int lastBreakWidth = -1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (!singleLine && (c == u'\n' || c == u'\r')) {
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      widths.push_back(current);
-      current = 0;
-      lastBreakWidth = -1;
-      continue;
-    }
-    if (wrap && c != u' ' && current + m.charWidth > maxWidth && lastBreakWidth >= 0) {
-      // Move the word that does not fit onto a new line.
-      widths.push_back(lastBreakWidth);
-      current -= lastBreakWidth + m.charWidth;
-      lastBreakWidth = -1;
-    }
-    if (c == u' ') lastBreakWidth = current;
-    current += m.charWidth;
-  }
-  widths.push_back(current);
-  return widths;
+std::vector<TextItem> Items(const TextContext& context, LPCWSTR text, int length, UINT format) {
+  std::vector<TextItem> items = DecodeText(
+      std::u16string_view(text != nullptr ? text : u"", static_cast<std::size_t>(length)), format);
+  ResolveItems(context.font, &items);
+  return items;
 }
 
-DrawCall Describe(DrawCall::Kind kind, HDC dc) {
+void FillLine(const PaintArea& area, int x, int baseline, int width, FontLine line,
+              COLORREF color) {
+  FillArea(area,
+           RECT{x, baseline + line.offset, x + width, baseline + line.offset + line.thickness},
+           color);
+}
+
+// Draws one line of items with the top-left of its cell at (x, top), surface coordinates.
+void DrawLine(const TextContext& context, const PaintArea& area, const std::vector<TextItem>& items,
+              const TextLine& line, int x, int top, int tabWidth) {
+  const TEXTMETRICW& tm = FontMetrics(context.font);
+  const COLORREF color = context.state.textColor & 0x00FFFFFF;
+  if (context.state.bkMode == OPAQUE) {
+    FillArea(area, RECT{x, top, x + line.width, top + tm.tmHeight},
+             context.state.bkColor & 0x00FFFFFF);
+  }
+  const int baseline = top + tm.tmAscent;
+  const FontLine underline = UnderlineOf(context.font);
+  int pen = 0;
+  for (std::size_t i = line.begin; i < line.end; ++i) {
+    const TextItem& item = items[i];
+    const int advance = ItemAdvance(item, pen, tabWidth);
+    if (item.glyph != nullptr) PaintGlyph(area, x + pen, baseline, *item.glyph, color);
+    if (item.underline) FillLine(area, x + pen, baseline, advance, underline, color);
+    pen += advance;
+  }
+  if (tm.tmUnderlined) FillLine(area, x, baseline, line.width, underline, color);
+  if (tm.tmStruckOut) FillLine(area, x, baseline, line.width, StrikeOutOf(context.font), color);
+}
+
+DrawCall Describe(DrawCall::Kind kind, HDC dc, const DcState& state, LPCWSTR text, int count,
+                  int length) {
   DrawCall call;
   call.kind = kind;
   call.dc = dc;
-  DcState state;
-  if (GetDcState(dc, &state)) {
-    call.font = state.font;
-    call.textColor = state.textColor;
-    call.bkMode = state.bkMode;
-  }
+  call.font = state.font;
+  call.textColor = state.textColor;
+  call.bkMode = state.bkMode;
+  call.text = std::u16string(text != nullptr ? text : u"", static_cast<std::size_t>(length));
+  call.count = count;
   return call;
 }
 
 }  // namespace
-
-DrawCallRecorder SetDrawCallRecorder(DrawCallRecorder recorder) {
-  DrawCallRecorder previous = std::move(Recorder());
-  Recorder() = std::move(recorder);
-  return previous;
-}
-
-void RecordDrawCall(const DrawCall& call) {
-  if (Recorder()) Recorder()(call);
-}
-
 }  // namespace platform::gdi
 
-using platform::gdi::DrawCall;
+using namespace platform::gdi;
 
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-  platform::gdi::DcState state;
-  if (rect == nullptr || !platform::gdi::GetDcState(dc, &state)) {
+  TextContext context;
+  if (rect == nullptr || !Prepare(dc, &context)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const int length = platform::gdi::LengthOf(text, count);
-  const std::u16string_view view(text != nullptr ? text : u"", static_cast<std::size_t>(length));
-  const platform::gdi::Metric m = platform::gdi::MetricOf(dc);
-  const bool singleLine = (format & DT_SINGLELINE) != 0;
-  const bool wrap = !singleLine && (format & DT_WORDBREAK) != 0;
-  const std::vector<int> widths =
-      platform::gdi::LineWidths(view, m, singleLine, wrap, rect->right - rect->left);
-  const int height = static_cast<int>(widths.size()) * m.lineHeight;
+  const int length = LengthOf(text, count);
+  const std::vector<TextItem> items = Items(context, text, length, format);
+  const TEXTMETRICW& tm = FontMetrics(context.font);
+  const int tabWidth = (format & DT_EXPANDTABS) != 0 ? kTabStopChars * tm.tmAveCharWidth : 0;
+  const std::vector<TextLine> lines = BreakLines(items, format, rect->right - rect->left, tabWidth);
+  const int height = length == 0 ? 0 : static_cast<int>(lines.size()) * tm.tmHeight;
 
   if ((format & DT_CALCRECT) != 0) {
-    // An empty text measures as an empty rectangle.
-    const int widest = length == 0 ? 0 : *std::max_element(widths.begin(), widths.end());
+    int widest = 0;
+    for (const TextLine& line : lines) widest = std::max(widest, line.width);
     rect->right = rect->left + widest;
-    rect->bottom = rect->top + (length == 0 ? 0 : height);
-    return length == 0 ? 0 : height;
+    rect->bottom = rect->top + height;
+    return height;
   }
-  DrawCall call = platform::gdi::Describe(DrawCall::Kind::kDrawText, dc);
-  call.text = std::u16string(view);
-  call.count = count;
+
+  int top = rect->top;
+  int answer = height;
+  if ((format & DT_SINGLELINE) != 0 && (format & (DT_VCENTER | DT_BOTTOM)) != 0) {
+    top = (format & DT_VCENTER) != 0 ? rect->top + (rect->bottom - rect->top - tm.tmHeight) / 2
+                                     : rect->bottom - tm.tmHeight;
+    answer = top - rect->top + tm.tmHeight;
+  }
+  const POINT origin = context.target.origin;
+  const RECT bounds{rect->left + origin.x, rect->top + origin.y, rect->right + origin.x,
+                    rect->bottom + origin.y};
+  const PaintArea area = AreaOf(context.target, (format & DT_NOCLIP) != 0 ? nullptr : &bounds);
+  for (std::size_t i = 0; i < lines.size() && length != 0; ++i) {
+    const int free = rect->right - rect->left - lines[i].width;
+    int x = rect->left;
+    if ((format & DT_CENTER) != 0) {
+      x += free / 2;
+    } else if ((format & DT_RIGHT) != 0) {
+      x += free;
+    }
+    DrawLine(context, area, items, lines[i], x + origin.x,
+             top + origin.y + static_cast<int>(i) * tm.tmHeight, tabWidth);
+  }
+  DrawCall call = Describe(DrawCall::Kind::kDrawText, dc, context.state, text, count, length);
   call.rect = *rect;
   call.format = format;
-  platform::gdi::RecordDrawCall(call);
-  return height;
+  RecordDrawCall(call);
+  return answer;
 }
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
-  platform::gdi::DcState state;
-  if (count < 0 || (text == nullptr && count > 0) || !platform::gdi::GetDcState(dc, &state)) {
+  TextContext context;
+  if (count < 0 || (text == nullptr && count > 0) || !Prepare(dc, &context)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  DrawCall call = platform::gdi::Describe(DrawCall::Kind::kTextOut, dc);
-  call.text = std::u16string(text != nullptr ? text : u"", static_cast<std::size_t>(count));
-  call.count = count;
+  const std::vector<TextItem> items = Items(context, text, count, DT_NOPREFIX);
+  int width = 0;
+  for (const TextItem& item : items) width += ItemAdvance(item, width, 0);
+  const POINT origin = context.target.origin;
+  DrawLine(context, AreaOf(context.target, nullptr), items, TextLine{0, items.size(), width},
+           x + origin.x, y + origin.y, 0);
+  DrawCall call = Describe(DrawCall::Kind::kTextOut, dc, context.state, text, count, count);
   call.x = x;
   call.y = y;
-  platform::gdi::RecordDrawCall(call);
+  RecordDrawCall(call);
   return TRUE;
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
-  platform::gdi::DcState state;
-  if (size == nullptr || count < 0 || (text == nullptr && count > 0) ||
-      !platform::gdi::GetDcState(dc, &state)) {
+  TextContext context;
+  if (size == nullptr || count < 0 || (text == nullptr && count > 0) || !Prepare(dc, &context)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const platform::gdi::Metric m = platform::gdi::MetricOf(dc);
-  size->cx = count * m.charWidth;
-  size->cy = m.lineHeight;
+  int width = 0;
+  for (const TextItem& item : Items(context, text, count, DT_NOPREFIX)) {
+    width += ItemAdvance(item, width, 0);
+  }
+  size->cx = width;
+  size->cy = FontMetrics(context.font).tmHeight;
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
+  TextContext context;
+  if (metrics == nullptr || !Prepare(dc, &context)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *metrics = FontMetrics(context.font);
+  metrics->tmDigitizedAspectX = GetDeviceCaps(dc, LOGPIXELSX);
+  metrics->tmDigitizedAspectY = GetDeviceCaps(dc, LOGPIXELSY);
   return TRUE;
 }

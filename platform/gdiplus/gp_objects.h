@@ -14,10 +14,11 @@ class GpImage {
  public:
   int width = 0;
   int height = 0;
-  // Blue-green-red-alpha, straight alpha, rows top-down: the decoder's own buffer.
+  // Blue-green-red-alpha, straight alpha, rows top-down, the decoder's own buffer: what pixel
+  // reads and ARGB locks see.
   platform::PixelBuffer pixels;
-  // The premultiplied copy handed out by a PARGB lock, alive until the unlock.
-  std::vector<std::uint8_t> lockCopy;
+  // The same premultiplied, made once at decode: what drawing composes and PARGB locks see.
+  platform::PixelBuffer premultiplied;
   bool locked = false;
 };
 

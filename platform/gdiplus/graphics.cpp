@@ -1,7 +1,8 @@
-// GDI+ drawing surfaces over a device context: DrawImage composites an image source-over onto
-// the DC's pixels (premultiplied blue-green-red-alpha), stretched to the target rectangle by
-// nearest sampling and clipped to the DC.
+// GDI+ drawing surfaces over a device context: DrawImage composites an image's premultiplied
+// pixels source-over onto the DC's pixels (premultiplied blue-green-red-alpha), one to one or
+// stretched to the target rectangle by nearest sampling, clipped to the DC.
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -9,6 +10,26 @@
 #include "internal/gdi_dc.h"
 
 namespace Gdiplus {
+namespace {
+
+// Source-over of `count` premultiplied pixels: dst = src + dst * (255 - a) / 255, the division
+// rounded to nearest. Over transparent black this is an exact copy of the source.
+void ComposeOver(BYTE* d, const std::uint8_t* s, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
+    const unsigned a = s[3];
+    if (a == 255) {
+      std::memcpy(d, s, 4);
+    } else if (a != 0 || s[0] != 0 || s[1] != 0 || s[2] != 0) {
+      const unsigned inverse = 255 - a;
+      for (int c = 0; c < 4; ++c) {
+        const unsigned t = d[c] * inverse + 128;
+        d[c] = static_cast<BYTE>(s[c] + ((t + (t >> 8)) >> 8));
+      }
+    }
+  }
+}
+
+}  // namespace
 
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
   if (graphics == nullptr) return InvalidParameter;
@@ -46,26 +67,35 @@ GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, 
       target.surface.Empty()) {
     return Ok;
   }
-  const long left = std::max<long>(static_cast<long>(x) + target.origin.x, target.clip.left);
-  const long top = std::max<long>(static_cast<long>(y) + target.origin.y, target.clip.top);
-  const long right =
-      std::min<long>(static_cast<long>(x) + target.origin.x + width, target.clip.right);
-  const long bottom =
-      std::min<long>(static_cast<long>(y) + target.origin.y + height, target.clip.bottom);
+  const long originX = static_cast<long>(x) + target.origin.x;
+  const long originY = static_cast<long>(y) + target.origin.y;
+  const long left = std::max<long>(originX, target.clip.left);
+  const long top = std::max<long>(originY, target.clip.top);
+  const long right = std::min<long>(originX + width, target.clip.right);
+  const long bottom = std::min<long>(originY + height, target.clip.bottom);
+  if (left >= right || top >= bottom) return Ok;
+  const std::size_t imageRow = static_cast<std::size_t>(image->width) * 4;
+  if (width == image->width && height == image->height) {
+    // One to one: each row composes straight from the image's row.
+    for (long sy = top; sy < bottom; ++sy) {
+      const std::uint8_t* s = image->premultiplied.data() +
+                              static_cast<std::size_t>(sy - originY) * imageRow +
+                              static_cast<std::size_t>(left - originX) * 4;
+      ComposeOver(target.surface.Row(static_cast<int>(sy)) + left * 4, s,
+                  static_cast<std::size_t>(right - left));
+    }
+    return Ok;
+  }
+  // Stretched: nearest sampling.
   for (long sy = top; sy < bottom; ++sy) {
-    const long iy = (sy - (static_cast<long>(y) + target.origin.y)) * image->height / height;
+    const long iy = (sy - originY) * image->height / height;
     BYTE* row = target.surface.Row(static_cast<int>(sy));
     for (long sx = left; sx < right; ++sx) {
-      const long ix = (sx - (static_cast<long>(x) + target.origin.x)) * image->width / width;
-      const std::uint8_t* s =
-          image->pixels.data() + (static_cast<std::size_t>(iy) * image->width + ix) * 4;
-      BYTE* d = row + sx * 4;
-      const unsigned a = s[3];
-      const unsigned inv = 255 - a;
-      for (int c = 0; c < 3; ++c) {
-        d[c] = static_cast<BYTE>((s[c] * a + 127) / 255 + (d[c] * inv + 127) / 255);
-      }
-      d[3] = static_cast<BYTE>(a + (d[3] * inv + 127) / 255);
+      const long ix = (sx - originX) * image->width / width;
+      ComposeOver(row + sx * 4,
+                  image->premultiplied.data() + static_cast<std::size_t>(iy) * imageRow +
+                      static_cast<std::size_t>(ix) * 4,
+                  1);
     }
   }
   return Ok;

@@ -29,6 +29,28 @@ bool ReadAll(IStream* stream, std::vector<std::uint8_t>* out) {
   }
 }
 
+// Premultiplied blue-green-red-alpha from straight, each product divided by 255 rounded to
+// nearest; opaque and transparent pixels, most of a picture, take the short ways.
+void Premultiply(const platform::PixelBuffer& straight, platform::PixelBuffer* out) {
+  out->resize(straight.size());
+  const std::uint8_t* s = straight.data();
+  std::uint8_t* d = out->data();
+  for (std::size_t i = 0; i < straight.size(); i += 4) {
+    const unsigned a = s[i + 3];
+    if (a == 255) {
+      std::memcpy(d + i, s + i, 4);
+    } else if (a == 0) {
+      std::memset(d + i, 0, 4);
+    } else {
+      for (int c = 0; c < 3; ++c) {
+        const unsigned t = s[i + c] * a + 128;
+        d[i + c] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+      }
+      d[i + 3] = static_cast<std::uint8_t>(a);
+    }
+  }
+}
+
 GpStatus Load(IStream* stream, GpImage** image) {
   if (image == nullptr) return InvalidParameter;
   *image = nullptr;
@@ -52,12 +74,9 @@ GpStatus Load(IStream* stream, GpImage** image) {
   made->width = png.width;
   made->height = png.height;
   made->pixels = std::move(png.pixels);
+  Premultiply(made->pixels, &made->premultiplied);
   *image = made;
   return Ok;
-}
-
-std::uint8_t Premultiply(std::uint8_t c, std::uint8_t a) {
-  return static_cast<std::uint8_t>((c * a + 127) / 255);
 }
 
 }  // namespace
@@ -126,28 +145,11 @@ GpStatus GdipBitmapLockBits(GpImage* bitmap, const Rect* rect, UINT flags, Pixel
   data->Height = static_cast<UINT>(r.Height);
   data->PixelFormat = format;
   data->Reserved = 0;
-  if (format == PixelFormat32bppARGB) {
-    data->Stride = static_cast<INT>(rowBytes);
-    data->Scan0 = bitmap->pixels.data() + static_cast<std::size_t>(r.Y) * rowBytes +
-                  static_cast<std::size_t>(r.X) * 4;
-  } else {
-    const std::size_t outRow = static_cast<std::size_t>(r.Width) * 4;
-    bitmap->lockCopy.assign(outRow * static_cast<std::size_t>(r.Height), 0);
-    for (int y = 0; y < r.Height; ++y) {
-      const std::uint8_t* s = bitmap->pixels.data() + static_cast<std::size_t>(r.Y + y) * rowBytes +
-                              static_cast<std::size_t>(r.X) * 4;
-      std::uint8_t* d = bitmap->lockCopy.data() + static_cast<std::size_t>(y) * outRow;
-      for (int x = 0; x < r.Width; ++x) {
-        const std::uint8_t a = s[x * 4 + 3];
-        d[x * 4] = Premultiply(s[x * 4], a);
-        d[x * 4 + 1] = Premultiply(s[x * 4 + 1], a);
-        d[x * 4 + 2] = Premultiply(s[x * 4 + 2], a);
-        d[x * 4 + 3] = a;
-      }
-    }
-    data->Stride = static_cast<INT>(outRow);
-    data->Scan0 = bitmap->lockCopy.data();
-  }
+  data->Stride = static_cast<INT>(rowBytes);
+  platform::PixelBuffer& rows =
+      format == PixelFormat32bppARGB ? bitmap->pixels : bitmap->premultiplied;
+  data->Scan0 =
+      rows.data() + static_cast<std::size_t>(r.Y) * rowBytes + static_cast<std::size_t>(r.X) * 4;
   bitmap->locked = true;
   return Ok;
 }
@@ -156,8 +158,6 @@ GpStatus GdipBitmapUnlockBits(GpImage* bitmap, BitmapData* data) {
   if (bitmap == nullptr || data == nullptr) return InvalidParameter;
   if (!bitmap->locked) return WrongState;
   bitmap->locked = false;
-  bitmap->lockCopy.clear();
-  bitmap->lockCopy.shrink_to_fit();
   return Ok;
 }
 

@@ -4,16 +4,14 @@
 // through systemctl only when PLATFORM_REAL_POWER_ACTIONS=1.
 #include "host/linux_effects.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/linux_host.h"
+#include "host/spawn_program.h"
 
 namespace platform {
 namespace {
@@ -41,13 +39,8 @@ void RunSystemctl(const std::string& verb) {
   std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
   std::string locale = "LC_ALL=C";
   char* envp[] = {path.data(), locale.data(), nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp) != 0) {
+  if (RunProgramAndWait(program, argv, envp) < 0) {
     std::fprintf(stderr, "systemctl %s could not be started\n", verb.c_str());
-    return;
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
 }
 

@@ -1,6 +1,8 @@
 // The Linux host's clock, folders and the system bus it asks logind on.
 #include "host/linux_host.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,14 +43,37 @@ std::filesystem::path LinuxHost::RegistryFile() {
 }
 
 std::filesystem::path LinuxHost::NamedObjectDir() {
-  // The session's runtime folder (private to the user, emptied at log-out); without one, a
-  // per-user folder in /tmp. The named-object code creates the last component with mode 0700
-  // and refuses it when it is a link, someone else's or open to others.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
-    return std::filesystem::path(runtime) / "platform-objects";
+  return ChooseNamedObjectDir(std::getenv("XDG_RUNTIME_DIR"),
+                              std::filesystem::path("/run/user") / std::to_string(::geteuid()),
+                              std::getenv("HOME"));
+}
+
+std::filesystem::path ChooseNamedObjectDir(const char* runtimeDir,
+                                           const std::filesystem::path& userRuntimeDir,
+                                           const char* home) {
+  // The session's runtime folder: private to the user and emptied at log-out.
+  if (runtimeDir != nullptr && runtimeDir[0] == '/') {
+    return std::filesystem::path(runtimeDir) / "platform-objects";
   }
-  return std::filesystem::path("/tmp") / ("platform-" + std::to_string(::geteuid()));
+  // Without it (su, cron, some ssh sessions), a folder no other local user can make first: not
+  // a name in /tmp, which anyone may take. logind's runtime folder for this user, when it is
+  // there and private, else one in the home folder.
+  struct stat st {};
+  if (::lstat(userRuntimeDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700) {
+    return userRuntimeDir / "platform-objects";
+  }
+  std::filesystem::path homeDir;
+  if (home != nullptr && home[0] == '/') {
+    homeDir = home;
+  } else if (const passwd* entry = ::getpwuid(::geteuid());
+             entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+    homeDir = entry->pw_dir;
+  } else {
+    // No home either: a relative path, which the named-object code refuses.
+    return "platform-objects";
+  }
+  return homeDir / ".cache/platform-objects";
 }
 
 }  // namespace platform

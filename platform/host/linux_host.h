@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "host/linux_logind_bus.h"
+#include "platform/headless_display.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -31,6 +32,9 @@ class LinuxHost : public Host {
   std::optional<std::vector<DeviceRecord>> SystemDevices() override;
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   void Perform(const Effect& effect) override;
+  // No display server is reached yet: a headless screen without input, whose waits pass in
+  // real time.
+  Display& Screen() override { return m_display; }
 
   // The effects performed so far, in order.
   std::vector<Effect> Effects() const;
@@ -43,6 +47,16 @@ class LinuxHost : public Host {
   LogindBus m_logind;
   mutable std::mutex m_effectsLock;
   std::vector<Effect> m_effects;
+  HeadlessDisplay m_display;
 };
+
+// The named-object folder for these values of XDG_RUNTIME_DIR and HOME (either may be null) and
+// the user's logind runtime folder (/run/user/<uid>): $XDG_RUNTIME_DIR/platform-objects when it
+// is absolute; else <userRuntimeDir>/platform-objects when that folder is a real folder of this
+// user with mode 0700; else <home>/.cache/platform-objects, with the home from HOME when it is
+// absolute or from the user's passwd entry.
+std::filesystem::path ChooseNamedObjectDir(const char* runtimeDir,
+                                           const std::filesystem::path& userRuntimeDir,
+                                           const char* home);
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-ScriptedHost::ScriptedHost() {
+ScriptedHost::ScriptedHost()
+    : display([this](std::optional<std::uint64_t> timeoutMs) { return RunScriptStep(timeoutMs); }) {
   std::string pattern = (std::filesystem::temp_directory_path() / "scripted-host-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   m_root = pattern;
@@ -44,8 +45,12 @@ std::unique_ptr<DeviceEndpoint> ScriptedHost::OpenDevice(std::u16string_view nam
   return it->second();
 }
 
-ScopedHost::ScopedHost(Host& host) : m_previous(&CurrentHost()) { SetHost(&host); }
+ScopedHost::ScopedHost(Host& host) : m_previous(&CurrentHost()) {
+  SetHost(&host);
+}
 
-ScopedHost::~ScopedHost() { SetHost(m_previous); }
+ScopedHost::~ScopedHost() {
+  SetHost(m_previous);
+}
 
 }  // namespace platform

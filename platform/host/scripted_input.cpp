@@ -68,7 +68,7 @@ void ScriptedHost::ScriptError(const std::string& message) {
   }
 }
 
-std::vector<InputEvent> ScriptedHost::WaitForEvents(std::optional<std::uint64_t> dueMs) {
+std::vector<InputEvent> ScriptedHost::RunScriptStep(std::optional<std::uint64_t> timeoutMs) {
   if (m_script.empty()) {
     // A loop that keeps waiting after being told to quit would spin for ever: stop the test
     // process loudly instead.
@@ -83,17 +83,13 @@ std::vector<InputEvent> ScriptedHost::WaitForEvents(std::optional<std::uint64_t>
   m_script.pop_front();
   switch (step.kind) {
     case Step::Kind::kInput:
-      if (step.input.kind != InputEvent::Kind::kKeyDown &&
-          step.input.kind != InputEvent::Kind::kKeyUp) {
-        pointer = step.input.at;
-      }
       return {step.input};
     case Step::Kind::kAdvanceToTimer:
-      if (!dueMs.has_value()) {
+      if (!timeoutMs.has_value()) {
         ScriptError("the script waits for a timer, but no timer is set");
         return {InputEvent{InputEvent::Kind::kQuit, 0, 0, POINT{0, 0}}};
       }
-      if (*dueMs > nowMs) nowMs = *dueMs;
+      nowMs += *timeoutMs;
       return {};
     case Step::Kind::kAdvance:
       nowMs += step.ms;

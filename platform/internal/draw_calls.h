@@ -1,7 +1,7 @@
-// The platform's private recorder of the drawing calls whose pixels it does not render yet
-// (DrawTextW, TextOutW, DrawIcon): each call is measured and answered as the platform would, and
-// described to a recorder when one is installed (tests), so callers can be checked for what they
-// asked to draw, with which font, colour and background mode.
+// The platform's private recorder of drawing calls (DrawTextW, TextOutW, DrawIcon): besides
+// drawing, each call is described to a recorder when one is installed (tests), so callers can be
+// checked for what pixels cannot show: the exact characters and count passed (a terminator
+// included), the format, and the font, colour and background mode at the call.
 #pragma once
 
 #include <functional>

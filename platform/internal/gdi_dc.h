@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "platform/gdi.h"
 #include "platform/win_types.h"
@@ -25,8 +26,9 @@ struct Surface {
 // A DC over a window's pixels. `surface` may be empty (a window that is not shown or has no
 // backing yet): everything drawn through the DC is dropped. `origin` is where the window's
 // client (0, 0) lies on the surface; `clip` limits drawing, in surface coordinates. The surface
-// must stay valid until ReleaseWindowDC; user32 makes one per GetDC/BeginPaint.
-HDC CreateWindowDC(HWND window, const Surface& surface, POINT origin, RECT clip);
+// stays valid while the DC holds `owner`; user32 makes one per GetDC/BeginPaint.
+HDC CreateWindowDC(HWND window, const Surface& surface, POINT origin, RECT clip,
+                   std::shared_ptr<void> owner);
 // Ends a DC made by CreateWindowDC; false for any other handle.
 bool ReleaseWindowDC(HDC dc);
 // The window a DC was made for, or null.
@@ -61,10 +63,6 @@ bool GetBrushColor(HBRUSH brush, COLORREF* color);
 HBITMAP CreateBitmapSurface(int width, int height);
 // The pixels of a bitmap handle.
 bool GetBitmapSurface(HBITMAP bitmap, Surface* surface);
-
-// The display that display DCs and GetDeviceCaps describe: size in pixels and dots per inch.
-// The window system sets it from the host's display; until then 1920 x 1080 at 96 dpi.
-void SetDisplayMetrics(int width, int height, int dpi);
 
 // Number of live GDI objects (DCs, bitmaps, brushes, fonts; stock objects not counted), for
 // tests that check nothing leaks.

@@ -38,11 +38,12 @@ class NamedObjectHold {
 // Empty only for a kind too long for any file name.
 std::string NamedObjectFileName(std::u16string_view name, std::string_view kind);
 
-// Opens the named-object folder, creating its last component with mode 0700 when missing. The
-// last component is opened without following a link and must be a folder owned by this user
-// with no access for group or others. Returns the folder's descriptor, or -1 with *error set
-// (ERROR_PATH_NOT_FOUND when the parent is missing, ERROR_ACCESS_DENIED when the folder is not
-// safe to use).
+// Opens the named-object folder, creating its last component with mode 0700 when missing, and
+// its parent too when that is missing (the home fallback's ~/.cache). The last component is
+// opened without following a link and must be a folder owned by this user with no access for
+// group or others; a refused folder is named in one line on standard error (once per process).
+// Returns the folder's descriptor, or -1 with *error set (ERROR_PATH_NOT_FOUND when the parent
+// cannot be had, ERROR_ACCESS_DENIED when the folder is not safe to use).
 int OpenNamedObjectDir(const std::filesystem::path& dir, DWORD* error);
 
 // Creates the named object or joins the existing one. On success returns the hold and sets

@@ -3,7 +3,9 @@
 // into the keys and values it holds.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +38,12 @@ std::u16string NormalizeKeyPath(std::u16string_view path);
 // escape, a bad hex byte, a value outside any key) are skipped. Where a key or value appears
 // twice, the key's values are merged and the later value wins, as an import would.
 RegistryImage ParseRegistryText(std::u16string_view text);
+
+// The registry as the files hold it: `file`, then the drop-in files "*.reg" of the folder
+// "registry.d" beside it, in the byte order of their names (so "10-a.reg" before "50-b.reg").
+// Each file is parsed on its own; a later file adds keys and values and replaces a value of the
+// same name, but cannot delete what an earlier file holds. Each file is read up to 8 MiB, and
+// the first 256 names in that order are read (the rest are ignored). Missing files are empty.
+std::shared_ptr<const RegistryImage> ReadRegistryFiles(const std::filesystem::path& file);
 
 }  // namespace platform

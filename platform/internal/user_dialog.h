@@ -50,6 +50,10 @@ struct DialogTemplate {
 // a template that runs past it, or names an impossible count, fails.
 bool ParseDialogTemplate(const BYTE* data, std::size_t size, DialogTemplate* out);
 
+// The font a template names, at its point size and the display's dpi; null for a template
+// without a font.
+HFONT CreateTemplateFont(const DialogTemplate& t);
+
 // The dialog units of a template font: the average character width and the cell height in
 // pixels of the font named in the template at the display's dpi (see dialog_template.cpp).
 struct BaseUnits {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/user_window.h"
 
 namespace platform::user {
@@ -31,6 +32,33 @@ struct WindowClass {
 class WindowExtension {
  public:
   virtual ~WindowExtension() = default;
+};
+
+// The pixels of a top-level window: 32-bit blue-green-red-alpha, rows top-down, the size of the
+// window rectangle; children draw into their top-level window's surface. Window DCs share the
+// buffer, so one still open when the window changes size draws into the old buffer harmlessly.
+struct WindowSurface {
+  int width = 0;
+  int height = 0;
+  std::shared_ptr<BYTE[]> pixels;
+  // What was drawn since the display last saw it, in window coordinates.
+  RECT damage{0, 0, 0, 0};
+};
+
+// What SetLayeredWindowAttributes and UpdateLayeredWindow gave a layered window.
+struct LayeredAttributes {
+  // SetLayeredWindowAttributes, for GetLayeredWindowAttributes.
+  bool attributesSet = false;
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  // How the window is presented, from the latest of the two calls; a layered window that had
+  // neither call is not shown.
+  bool presentable = false;
+  PresentMode mode;
+  // The appearance is the image UpdateLayeredWindow handed over: the window's own painting
+  // draws nothing over it.
+  bool imageKept = false;
 };
 
 struct Window {
@@ -64,6 +92,9 @@ struct Window {
   bool destroying = false;
   bool destroyed = false;
   std::unique_ptr<WindowExtension> extension;
+  // Top-level windows only.
+  WindowSurface surface;
+  LayeredAttributes layered;
 };
 
 // Looking windows up. Find returns null for a handle that names no live window; Keep holds a
@@ -105,11 +136,25 @@ void ForgetInputState(HWND hwnd);    // focus.cpp / input.cpp
 void ForgetPointerState(HWND hwnd);  // input.cpp
 void InvalidateTree(HWND hwnd, bool erase);
 
-// Hit-testing of layered windows: a display that presents layered windows installs a test that
-// answers false where a window's pixel is see-through (colour key or alpha 0), so the pointer
-// reaches the window below. Without one, a window is hit wherever its rectangle is.
-using LayeredHitTest = bool (*)(HWND hwnd, POINT screen);
-void SetLayeredHitTest(LayeredHitTest test);
+// Window surfaces (surfaces.cpp). The surface of a top-level window, allocated or resized to
+// its window rectangle (keeping what fits, the rest cleared; left unset when the caller is about
+// to write every pixel); null for a window of no size.
+WindowSurface* SurfaceOf(Window& top, bool overwritten = false);
+// Marks part of a top-level window's surface (window coordinates) as drawn.
+void Damage(Window& top, const RECT& area);
+// A GDI window DC over `hwnd`'s part of its top-level surface: the client area, or the whole
+// window when `whole`, clipped to the client areas of its ancestors and, when given, to `area`
+// (client coordinates).
+HDC MakeWindowDC(HWND hwnd, bool whole, const RECT* area);
+// Ends a DC made by MakeWindowDC, marking what it could draw on as damaged.
+bool EndWindowDC(HDC dc);
+// Tells the display what changed since the last call: windows shown, moved, restacked or
+// hidden, and the pixels drawn. The message loop calls it before it waits.
+void PresentPending();
+// Whether the pixel of a layered top-level window under a screen point lets the pointer
+// through: alpha 0 of a per-pixel layered window, or exactly the key colour of a keyed one.
+// A layered window that was never given its attributes or image is not there at all.
+bool IsSeeThrough(const Window& top, POINT screen);
 // The window under a screen point and its WM_NCHITTEST answer (HTNOWHERE and null when none);
 // *disabled tells that the window found cannot take input.
 HWND HitWindow(POINT screen, LRESULT* hit, bool* disabled);

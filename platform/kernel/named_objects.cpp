@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "internal/sha256.h"
 
@@ -47,6 +49,14 @@ DWORD ErrorFromErrno(int error) {
 
 void CloseFd(int fd) {
   if (fd >= 0) ::close(fd);
+}
+
+// One line on standard error, once per process, when the named-object folder is refused: every
+// named object then fails with ERROR_ACCESS_DENIED, and only this line tells the user why.
+void ReportRefusedFolder(const std::filesystem::path& dir, const char* reason) {
+  static std::atomic<bool> reported{false};
+  if (reported.exchange(true)) return;
+  std::fprintf(stderr, "platform: named-object folder %s refused: %s\n", dir.c_str(), reason);
 }
 
 // Exclusive lock on the folder's guard file for the life of the object.
@@ -209,8 +219,12 @@ int OpenNamedObjectDir(const std::filesystem::path& dir, DWORD* error) {
     *error = ERROR_PATH_NOT_FOUND;
     return -1;
   }
-  // The parents are trusted (the runtime folder, /tmp); only the last component is ours.
+  // The parents are trusted (the runtime folder, the home folder); only the last component is
+  // ours. A missing parent (a home without ~/.cache) is made private, as the user's own.
   int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd < 0 && errno == ENOENT && ::mkdir(parent.c_str(), 0700) == 0) {
+    parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (parentFd < 0) {
     *error = ErrorFromErrno(errno);
     return -1;
@@ -225,12 +239,23 @@ int OpenNamedObjectDir(const std::filesystem::path& dir, DWORD* error) {
   CloseFd(parentFd);
   if (fd < 0) {
     *error = ErrorFromErrno(openErrno);
+    if (openErrno == ELOOP || openErrno == ENOTDIR) {
+      ReportRefusedFolder(dir, openErrno == ELOOP ? "it is a symbolic link" : "it is not a folder");
+    }
     return -1;
   }
+  // Someone else's folder, or one others may write to, could be used to fake or hide a name.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-      (st.st_mode & 077) != 0) {
-    // Someone else's folder, or one others may write to, could be used to fake or hide a name.
+  const char* refusal = nullptr;
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    refusal = "it is not a folder";
+  } else if (st.st_uid != ::geteuid()) {
+    refusal = "it belongs to another user";
+  } else if ((st.st_mode & 077) != 0) {
+    refusal = "it is open to group or others";
+  }
+  if (refusal != nullptr) {
+    ReportRefusedFolder(dir, refusal);
     *error = ERROR_ACCESS_DENIED;
     CloseFd(fd);
     return -1;

@@ -93,9 +93,7 @@ HWND CreateFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
   SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
   if (t.hasFont) {
-    st->font =
-        CreateFontW(-ScaleRounded(t.pointSize, static_cast<int>(GetDpiForSystem()), 72), 0, 0, 0,
-                    t.weight, t.italic, FALSE, FALSE, t.charset, 0, 0, 0, 0, t.faceName.c_str());
+    st->font = CreateTemplateFont(t);
     SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(st->font), FALSE);
     if (!IsWindow(dialog)) return nullptr;
   }

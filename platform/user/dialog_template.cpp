@@ -1,11 +1,10 @@
-// Dialog templates: a bounded reader of the DLGTEMPLATEEX and DLGTEMPLATE layouts, and the
-// dialog units of a template's font.
+// Dialog templates: a bounded reader of the DLGTEMPLATEEX and DLGTEMPLATE layouts, the font a
+// template names, and the dialog units of that font.
 //
-// Dialog base units. Fonts proper are not measured here: a template font of p points at d dpi
-// has an em of MulDiv(p, d, 72) pixels, a cell height of em + 2 and an average character width
-// of MulDiv(em, 6, 11). For the usual "MS Shell Dlg" at 8 points and 96 dpi this gives 6 x 13,
-// the units the platform's shell dialog font has there. A template without a font uses the
-// system font's 8 x 16.
+// Dialog base units are measured on the template's font as the platform measures them: the
+// horizontal unit is the average width of the 52 letters "A".."Z" and "a".."z", rounded, the
+// vertical one the font's cell height (tmHeight). A template without a font uses the system
+// font's 8 x 16.
 #include <cstring>
 
 #include "internal/user_dialog.h"
@@ -142,11 +141,34 @@ bool ParseDialogTemplate(const BYTE* data, std::size_t size, DialogTemplate* out
   return true;
 }
 
+HFONT CreateTemplateFont(const DialogTemplate& t) {
+  if (!t.hasFont) return nullptr;
+  HDC screen = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  DeleteDC(screen);
+  return CreateFontW(-ScaleRounded(t.pointSize, dpi, 72), 0, 0, 0, t.weight, t.italic, FALSE, FALSE,
+                     t.charset, 0, 0, 0, 0, t.faceName.c_str());
+}
+
 BaseUnits TemplateBaseUnits(const DialogTemplate& t) {
   if (!t.hasFont || t.pointSize == 0) return BaseUnits{};
-  int em = ScaleRounded(t.pointSize, static_cast<int>(GetDpiForSystem()), 72);
-  if (em <= 0) return BaseUnits{};
-  return BaseUnits{ScaleRounded(em, 6, 11), em + 2};
+  HFONT font = CreateTemplateFont(t);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  constexpr char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  constexpr int kLetterCount = 52;
+  SIZE extent{0, 0};
+  TEXTMETRICW metrics{};
+  BaseUnits units;
+  if (GetTextExtentPoint32W(dc, kLetters, kLetterCount, &extent) && GetTextMetricsW(dc, &metrics) &&
+      extent.cx > 0 && metrics.tmHeight > 0) {
+    // Half the width of 26 letters, rounded up at the half, as the platform rounds it.
+    units = BaseUnits{(extent.cx / (kLetterCount / 2) + 1) / 2, metrics.tmHeight};
+  }
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  DeleteObject(font);
+  return units;
 }
 
 int ScaleRounded(int value, int numerator, int denominator) {

@@ -1,4 +1,4 @@
-// Input: turns the host's key and pointer events into queued messages for the focus window,
+// Input: turns the display's key and pointer events into queued messages for the focus window,
 // the window under the pointer or the capture window; keeps the key and button state, the
 // capture, mouse-leave tracking and double-click detection; runs the system move loop.
 //
@@ -34,7 +34,6 @@ struct InputState {
   int lastClickButton = -1;
   std::uint64_t lastClickTime = 0;
   POINT lastClickAt{0, 0};
-  LayeredHitTest layeredHitTest = nullptr;
 };
 
 InputState& State() {
@@ -73,10 +72,8 @@ bool HitIn(const std::vector<HWND>& list, POINT screen, HWND* out, LRESULT* hit,
     if (w == nullptr || (w->style & WS_VISIBLE) == 0) continue;
     RECT r = ScreenRect(*w);
     if (!PtInRect(&r, screen)) continue;
-    if (IsTopLevel(*w) && (w->exStyle & WS_EX_LAYERED) && State().layeredHitTest != nullptr &&
-        !State().layeredHitTest(h, screen)) {
-      continue;
-    }
+    // A see-through pixel of a layered window lets the pointer through to the window below.
+    if (IsTopLevel(*w) && IsSeeThrough(*w, screen)) continue;
     if (w->style & WS_DISABLED) {
       // A disabled child lets the press through to what lies beneath it; a disabled
       // top-level window swallows it.
@@ -173,14 +170,10 @@ void MovePointer(POINT to) {
 POINT PointerPosition() {
   InputState& s = State();
   if (!s.pointerKnown) {
-    s.pointer = CurrentHost().PointerStart();
+    s.pointer = CurrentHost().Screen().PointerStart();
     s.pointerKnown = true;
   }
   return s.pointer;
-}
-
-void SetLayeredHitTest(LayeredHitTest test) {
-  State().layeredHitTest = test;
 }
 
 HWND HitWindow(POINT screen, LRESULT* hit, bool* disabled) {

@@ -1,32 +1,19 @@
 // Layered windows: SetLayeredWindowAttributes and GetLayeredWindowAttributes keep a window's
-// colour key or constant alpha; UpdateLayeredWindow moves and sizes the window as asked and keeps
-// a copy of the image it hands over. Presenting the image is the display's work; hit-testing of
-// see-through pixels goes through the display's layered hit test.
+// colour key or constant alpha, and the window paints into its surface as any other;
+// UpdateLayeredWindow moves and sizes the window as asked and copies the image it hands over into
+// the window's surface, which stays its appearance until the next update (the program need not
+// paint). Either call decides how the window's pixels are presented and which of them the
+// pointer passes through (surfaces.cpp).
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "internal/gdi_dc.h"
-#include "internal/user_layered.h"
 #include "internal/user_windows.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
 
 namespace platform::user {
 namespace {
-
-std::map<HWND, LayeredState>& States() {
-  static std::map<HWND, LayeredState> states;
-  return states;
-}
-
-// Window handles are never reused, so records of destroyed windows are simply dropped here.
-void ForgetDeadWindows() {
-  auto& states = States();
-  for (auto it = states.begin(); it != states.end();) {
-    it = Find(it->first) == nullptr ? states.erase(it) : std::next(it);
-  }
-}
 
 // The window, when it is live and has WS_EX_LAYERED; else null with ERROR_INVALID_PARAMETER.
 Window* LayeredWindow(HWND hwnd) {
@@ -38,61 +25,77 @@ Window* LayeredWindow(HWND hwnd) {
   return w;
 }
 
-LayeredState& StateOf(HWND hwnd) {
-  ForgetDeadWindows();
-  return States()[hwnd];
-}
-
-// Copies width x height pixels from (x, y) of the source DC's surface, top-down; pixels outside
-// the surface are transparent black.
-void CopyImage(HDC source, POINT from, int width, int height, std::vector<BYTE>* out) {
-  out->assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+// Copies the source DC's pixels from `from` into the whole surface, row by row; parts outside
+// the source's surface become transparent black.
+void CopyImage(HDC source, POINT from, WindowSurface* to) {
   gdi::DrawTarget target;
-  if (!gdi::GetDrawTarget(source, &target) || target.surface.Empty()) return;
+  const bool readable = gdi::GetDrawTarget(source, &target) && !target.surface.Empty();
   const gdi::Surface& s = target.surface;
-  for (int row = 0; row < height; ++row) {
+  const std::size_t rowBytes = static_cast<std::size_t>(to->width) * 4;
+  for (int row = 0; row < to->height; ++row) {
+    BYTE* out = to->pixels.get() + static_cast<std::size_t>(row) * rowBytes;
     const int sy = from.y + target.origin.y + row;
-    if (sy < 0 || sy >= s.height) continue;
     const int sx0 = std::max(0, from.x + target.origin.x);
-    const int sx1 = std::min(s.width, from.x + target.origin.x + width);
-    if (sx0 >= sx1) continue;
-    const int dx0 = sx0 - (from.x + target.origin.x);
-    std::memcpy(out->data() + (static_cast<std::size_t>(row) * width + dx0) * 4,
-                s.Row(sy) + static_cast<std::ptrdiff_t>(sx0) * 4,
-                static_cast<std::size_t>(sx1 - sx0) * 4);
+    const int sx1 = std::min(s.width, from.x + target.origin.x + to->width);
+    if (!readable || sy < 0 || sy >= s.height || sx0 >= sx1) {
+      std::memset(out, 0, rowBytes);
+      continue;
+    }
+    const std::size_t before = static_cast<std::size_t>(sx0 - (from.x + target.origin.x)) * 4;
+    const std::size_t copied = static_cast<std::size_t>(sx1 - sx0) * 4;
+    std::memset(out, 0, before);
+    std::memcpy(out + before, s.Row(sy) + static_cast<std::ptrdiff_t>(sx0) * 4, copied);
+    std::memset(out + before + copied, 0, rowBytes - before - copied);
   }
 }
 
-}  // namespace
-
-const LayeredState* FindLayeredState(HWND hwnd) {
-  if (Find(hwnd) == nullptr) return nullptr;
-  auto it = States().find(hwnd);
-  return it == States().end() ? nullptr : &it->second;
+// How an UpdateLayeredWindow image is presented.
+PresentMode UpdateMode(COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
+  PresentMode mode;
+  if (flags & ULW_OPAQUE) return mode;
+  if ((flags & ULW_ALPHA) && blend != nullptr) {
+    mode.perPixelAlpha = (blend->AlphaFormat & AC_SRC_ALPHA) != 0;
+    mode.constantAlpha = blend->SourceConstantAlpha;
+  }
+  if (flags & ULW_COLORKEY) {
+    mode.colorKey = true;
+    mode.key = key & 0x00FFFFFF;
+  }
+  return mode;
 }
 
+}  // namespace
 }  // namespace platform::user
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
-  if (platform::user::LayeredWindow(hwnd) == nullptr) return FALSE;
-  platform::user::LayeredState& state = platform::user::StateOf(hwnd);
-  state.hasAttributes = true;
-  state.key = key;
-  state.alpha = alpha;
-  state.attributeFlags = flags;
+  platform::user::Window* w = platform::user::LayeredWindow(hwnd);
+  if (w == nullptr) return FALSE;
+  platform::user::LayeredAttributes& l = w->layered;
+  l.attributesSet = true;
+  l.key = key;
+  l.alpha = alpha;
+  l.flags = flags;
+  l.presentable = true;
+  l.imageKept = false;
+  l.mode = platform::PresentMode{};
+  if (flags & LWA_COLORKEY) {
+    l.mode.colorKey = true;
+    l.mode.key = key & 0x00FFFFFF;
+  }
+  if (flags & LWA_ALPHA) l.mode.constantAlpha = alpha;
   return TRUE;
 }
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
-  if (platform::user::LayeredWindow(hwnd) == nullptr) return FALSE;
-  const platform::user::LayeredState* state = platform::user::FindLayeredState(hwnd);
-  if (state == nullptr || !state->hasAttributes) {
+  platform::user::Window* w = platform::user::LayeredWindow(hwnd);
+  if (w == nullptr) return FALSE;
+  if (!w->layered.attributesSet) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (key != nullptr) *key = state->key;
-  if (alpha != nullptr) *alpha = state->alpha;
-  if (flags != nullptr) *flags = state->attributeFlags;
+  if (key != nullptr) *key = w->layered.key;
+  if (alpha != nullptr) *alpha = w->layered.alpha;
+  if (flags != nullptr) *flags = w->layered.flags;
   return TRUE;
 }
 
@@ -112,16 +115,16 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPoint, SIZE* size, HDC srcDc,
                    dstPoint != nullptr ? dstPoint->y : 0, size != nullptr ? size->cx : 0,
                    size != nullptr ? size->cy : 0, swp);
   }
-  platform::user::LayeredState& state = platform::user::StateOf(hwnd);
-  ++state.updates;
-  state.updateKey = key;
-  state.updateFlags = flags;
-  state.blend = blend != nullptr ? *blend : BLENDFUNCTION{};
+  platform::user::Window* w = platform::user::Find(hwnd);
+  if (w == nullptr) return FALSE;
+  w->layered.presentable = true;
+  w->layered.imageKept = true;
+  w->layered.mode = platform::user::UpdateMode(key, blend, flags);
   if (srcDc != nullptr) {
-    state.width = size->cx;
-    state.height = size->cy;
-    platform::user::CopyImage(srcDc, srcPoint != nullptr ? *srcPoint : POINT{0, 0}, size->cx,
-                              size->cy, &state.bgra);
+    if (platform::user::WindowSurface* surface = platform::user::SurfaceOf(*w, true)) {
+      platform::user::CopyImage(srcDc, srcPoint != nullptr ? *srcPoint : POINT{0, 0}, surface);
+      surface->damage = RECT{0, 0, surface->width, surface->height};
+    }
   }
   return TRUE;
 }

@@ -1,6 +1,7 @@
 // The thread's message queue: sending (the handler runs before the send returns), posting, and
 // retrieval in the platform's order: posted messages, then WM_QUIT, then input, then WM_PAINT,
-// then WM_TIMER. When nothing is there, GetMessageW asks the host for what comes next.
+// then WM_TIMER. When nothing is there, GetMessageW presents what was painted and asks the host's
+// display for what comes next.
 #include <algorithm>
 #include <deque>
 
@@ -81,7 +82,14 @@ void DropQueuedMessages(HWND hwnd) {
 }
 
 void WaitForHost() {
-  std::vector<InputEvent> events = CurrentHost().WaitForEvents(NextTimerDue());
+  // What was painted is shown before the thread sleeps.
+  PresentPending();
+  std::optional<std::uint64_t> timeout;
+  if (std::optional<std::uint64_t> due = NextTimerDue()) {
+    const std::uint64_t now = CurrentHost().NowMs();
+    timeout = *due > now ? *due - now : 0;
+  }
+  std::vector<InputEvent> events = CurrentHost().Screen().WaitForEvents(timeout);
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::kQuit) {
       PostQuitMessage(0);

@@ -1,4 +1,4 @@
-// System metrics and parameters from the host's display, the frame sizes that
+// System metrics and parameters from the host's display (Display::Info), the frame sizes that
 // AdjustWindowRectEx and the default non-client calculation share, and the system colours.
 //
 // Frame sizes at 96 dpi: a 23-pixel caption (SM_CYCAPTION), a 3-pixel fixed (dialog) frame, a
@@ -15,7 +15,7 @@ namespace platform::user {
 namespace {
 
 int Scaled(int value96) {
-  UINT dpi = CurrentHost().Display().dpi;
+  UINT dpi = CurrentHost().Screen().Info().dpi;
   if (dpi == 0) dpi = 96;
   return static_cast<int>((static_cast<long long>(value96) * dpi + 48) / 96);
 }
@@ -42,7 +42,7 @@ RECT FrameInsets(DWORD style, DWORD exStyle) {
 
 int GetSystemMetrics(int index) {
   using platform::user::Scaled;
-  platform::DisplayInfo d = platform::CurrentHost().Display();
+  platform::DisplayInfo d = platform::CurrentHost().Screen().Info();
   switch (index) {
     case SM_CXSCREEN:
       return d.width;
@@ -92,7 +92,7 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    *static_cast<RECT*>(pvParam) = platform::CurrentHost().Display().workArea;
+    *static_cast<RECT*>(pvParam) = platform::CurrentHost().Screen().Info().workArea;
     return TRUE;
   }
   SetLastError(ERROR_INVALID_PARAMETER);
@@ -100,7 +100,7 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
 }
 
 UINT GetDpiForSystem() {
-  UINT dpi = platform::CurrentHost().Display().dpi;
+  UINT dpi = platform::CurrentHost().Screen().Info().dpi;
   return dpi != 0 ? dpi : 96;
 }
 

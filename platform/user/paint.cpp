@@ -1,10 +1,13 @@
 // Painting: update rectangles, WM_PAINT (produced only when the queue has nothing else),
-// BeginPaint with WM_ERASEBKGND, EndPaint, window DCs from GDI, FillRect and the system colour
-// brushes.
+// BeginPaint with WM_ERASEBKGND, EndPaint, window DCs over the window surfaces
+// (surfaces.cpp), FillRect and the system colour brushes.
 //
-// Windows have no pixels of their own yet: a window DC is a GDI window DC over an empty
-// surface, which accepts every drawing call and keeps nothing. Presenting windows is the
-// display's work (layered windows through UpdateLayeredWindow).
+// Rules kept here, as the platform has them:
+// - Invalidating a window that lacks WS_CLIPCHILDREN invalidates the parts of its children that
+//   the area covers as well (and theirs, down to a window with WS_CLIPCHILDREN), since the
+//   parent's painting may cover them; the parent is painted before its children.
+// - BeginPaint hands out a DC clipped to the update area, erases it first through
+//   WM_ERASEBKGND when asked, and the window counts as validated from there.
 #include <map>
 
 #include "internal/gdi_dc.h"
@@ -22,10 +25,26 @@ std::map<HWND, unsigned>& PaintCounts() {
   return counts;
 }
 
-HDC MakeDC(HWND hwnd, const Window& w, bool whole) {
-  RECT clip{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
-  if (whole) clip = RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
-  return platform::gdi::CreateWindowDC(hwnd, platform::gdi::Surface{}, POINT{0, 0}, clip);
+// Adds `part` (client coordinates) to the window's update area, and to its children's where
+// it lacks WS_CLIPCHILDREN.
+void InvalidateArea(Window& w, const RECT& part, bool erase) {
+  if (w.needsPaint) {
+    UnionRect(&w.updateRect, &w.updateRect, &part);
+  } else {
+    w.updateRect = part;
+  }
+  w.needsPaint = true;
+  if (erase) w.needsErase = true;
+  if (w.style & WS_CLIPCHILDREN) return;
+  for (HWND h : w.children) {
+    Window* c = Find(h);
+    if (c == nullptr || (c->style & WS_VISIBLE) == 0) continue;
+    RECT covered;
+    if (!IntersectRect(&covered, &part, &c->rect)) continue;
+    OffsetRect(&covered, -(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
+    const RECT client{0, 0, c->client.right - c->client.left, c->client.bottom - c->client.top};
+    if (IntersectRect(&covered, &covered, &client)) InvalidateArea(*c, covered, erase);
+  }
 }
 
 }  // namespace
@@ -84,13 +103,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
   RECT part = client;
   if (rect != nullptr && !IntersectRect(&part, rect, &client)) return TRUE;
-  if (w->needsPaint) {
-    UnionRect(&w->updateRect, &w->updateRect, &part);
-  } else {
-    w->updateRect = part;
-  }
-  w->needsPaint = true;
-  if (erase) w->needsErase = true;
+  platform::user::InvalidateArea(*w, part, erase != FALSE);
   return TRUE;
 }
 
@@ -171,7 +184,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   w->needsPaint = false;
   w->needsErase = false;
   w->updateRect = RECT{0, 0, 0, 0};
-  HDC dc = platform::user::MakeDC(hwnd, *w, false);
+  HDC dc = platform::user::MakeWindowDC(hwnd, false, &area);
   *paint = PAINTSTRUCT{};
   paint->hdc = dc;
   paint->rcPaint = area;
@@ -186,32 +199,33 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
   if (paint == nullptr) return FALSE;
-  platform::gdi::ReleaseWindowDC(paint->hdc);
+  platform::user::EndWindowDC(paint->hdc);
   return TRUE;
 }
 
 HDC GetDC(HWND hwnd) {
   if (hwnd == nullptr) {
+    // The screen's own DC draws nothing: the desktop belongs to the display.
     return platform::gdi::CreateWindowDC(
         nullptr, platform::gdi::Surface{}, POINT{0, 0},
-        RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+        RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, nullptr);
   }
   Window* w = Find(hwnd);
   if (w == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return platform::user::MakeDC(hwnd, *w, false);
+  return platform::user::MakeWindowDC(hwnd, false, nullptr);
 }
 
 HDC GetWindowDC(HWND hwnd) {
   Window* w = Find(hwnd);
   if (w == nullptr) return GetDC(nullptr);
-  return platform::user::MakeDC(hwnd, *w, true);
+  return platform::user::MakeWindowDC(hwnd, true, nullptr);
 }
 
 int ReleaseDC(HWND, HDC dc) {
-  return platform::gdi::ReleaseWindowDC(dc) ? 1 : 0;
+  return platform::user::EndWindowDC(dc) ? 1 : 0;
 }
 
 HWND WindowFromDC(HDC dc) {
@@ -231,7 +245,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   OffsetRect(&r, target.origin.x, target.origin.y);
   RECT bounds{0, 0, target.surface.width, target.surface.height};
   IntersectRect(&r, &r, &bounds);
-  if (!IsRectEmpty(&target.clip)) IntersectRect(&r, &r, &target.clip);
+  IntersectRect(&r, &r, &target.clip);
   for (int y = r.top; y < r.bottom; ++y) {
     BYTE* row = target.surface.Row(y);
     for (int x = r.left; x < r.right; ++x) {

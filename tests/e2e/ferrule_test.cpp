@@ -93,4 +93,18 @@ TEST(Ferrule, WithoutTheDriverEndsNormallyAndSilently) {
   ExpectSilentNormalEnd(RunFerrule(machine, machine.Path() / "no-devices-here"));
 }
 
+TEST(Ferrule, EndsSilentlyAsUsualWhenTheDriverHasStopped) {
+  SimInstance sim;
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  ASSERT_GT(sim.Pid(), 0);
+  TempDir machine;
+  WriteMachine(machine, {{"PNP0C14:00", "PNP0C14", "QVN"}});
+  ProgramResult r;
+  {
+    testsupport::StoppedSim stopped(sim.Pid());
+    r = RunFerrule(machine, sim.DeviceDir());
+  }
+  ExpectSilentNormalEnd(r);
+}
+
 }  // namespace

@@ -4,9 +4,17 @@
 // named, so it waits for the user), a second copy ends at once; after the first has gone, a new
 // copy shows the popup again, also after one that ended through its action. With logind on the
 // bus (the tests' private bus and fake logind), its power key and lock decide.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -19,6 +27,7 @@
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::Not;
 using testsupport::ChildProcess;
 using testsupport::ProgramResult;
@@ -30,6 +39,29 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// Far beyond anything the popup needs: reached only when it is stuck.
+constexpr auto kDeadline = std::chrono::seconds(60);
+
+// Fills a pipe through its writing end until it takes no more, leaving the end blocking.
+void Fill(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  char block[4096] = {};
+  while (write(fd, block, sizeof block) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+// Reads whatever a pipe holds without waiting.
+void Drain(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  char block[4096];
+  while (read(fd, block, sizeof block) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
 }
 
 class QuillonProcess : public ::testing::Test {
@@ -65,6 +97,68 @@ class QuillonProcess : public ::testing::Test {
 
   ProgramResult RunQuillon(bool display) const {
     return testsupport::RunProgram({QUILLON_PATH}, Environment(display));
+  }
+
+  // Runs a copy without a display whose standard output is `out`, started as a shell starts a
+  // pipeline's member: SIGPIPE at its default. Waits for its end until kDeadline; a copy that
+  // has not ended by then fails the test and `release` lets it go on. Answers the exit code
+  // (-1 when a signal ended it) and the error output.
+  ProgramResult RunQuillonWithOutput(int out, const std::function<void()>& release) const {
+    ProgramResult result;
+    std::vector<std::string> envText = testsupport::EnvironmentWith(Environment(false));
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = QUILLON_PATH;
+    char* argv[] = {program.data(), nullptr};
+
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(err[1]);
+    if (spawned != 0) {
+      close(err[0]);
+      return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    bool released = false;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd p{err[0], POLLIN, 0};
+      int ready = released ? 1 : poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+      if (ready == 0) {
+        ADD_FAILURE() << "quillon did not end";
+        release();
+        released = true;
+        continue;
+      }
+      char chunk[512];
+      ssize_t n = read(err[0], chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      result.err.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
   }
 
   SimInstance sim;
@@ -134,6 +228,57 @@ TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "ACPI Device Type: 2\n");
   EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(0, 0, 0)"));
+}
+
+
+TEST_F(QuillonProcess, AFullOrClosedStandardOutputLosesTheLineNotTheAction) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  // `quillon | head -n1` after head has gone: no reader. An undrained pipe: full.
+  for (bool readerGone : {true, false}) {
+    SCOPED_TRACE(readerGone ? "no reader" : "full pipe");
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    if (readerGone) {
+      close(out[0]);
+    } else {
+      Fill(out[1]);
+    }
+    const ProgramResult r = RunQuillonWithOutput(out[1], [&] { Drain(out[0]); });
+    close(out[1]);
+    if (!readerGone) close(out[0]);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(1, 0, 0)"));
+  }
+}
+
+TEST_F(QuillonProcess, ARefusedNamedObjectFolderIsNamedInOneLineAndThePopupGoesOn) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  // Open to others: anyone could fake or hide the single-instance mutex in it.
+  runtime.Write("platform-objects/.keep", "");
+  std::filesystem::permissions(
+      runtime.Path() / "platform-objects",
+      std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+          std::filesystem::perms::others_exec);
+  const ProgramResult r = RunQuillon(false);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string refusal = "platform: named-object folder " +
+                              (runtime.Path() / "platform-objects").string() +
+                              " refused: it is open to group or others";
+  EXPECT_THAT(Lines(r.err), ElementsAre(refusal, "SetSuspendState(1, 0, 0)"));
+}
+
+TEST_F(QuillonProcess, AStoppedDriverReadsAsSnapwakeOffAndThePopupGoesOn) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  ASSERT_GT(sim.Pid(), 0);
+  ProgramResult r;
+  {
+    testsupport::StoppedSim stopped(sim.Pid());
+    r = RunQuillon(false);
+  }
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "ACPI Device Type: 2\n");
+  EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(1, 0, 0)"));
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(GdiTest, WindowDcDrawsAtItsOriginWithinItsClip) {
   std::vector<std::uint32_t> pixels(8 * 8, 0);
   Surface surface{reinterpret_cast<BYTE*>(pixels.data()), 8 * 4, 8, 8};
   const HWND window = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x1234));
-  HDC wdc = platform::gdi::CreateWindowDC(window, surface, POINT{2, 2}, RECT{2, 2, 5, 5});
+  HDC wdc = platform::gdi::CreateWindowDC(window, surface, POINT{2, 2}, RECT{2, 2, 5, 5}, nullptr);
   ASSERT_NE(wdc, nullptr);
   EXPECT_EQ(platform::gdi::WindowOfDC(wdc), window);
   EXPECT_FALSE(DeleteDC(wdc));  // window DCs are released, not deleted
@@ -203,7 +203,8 @@ TEST_F(GdiTest, WindowDcDrawsAtItsOriginWithinItsClip) {
     }
   }
   // A DC over an empty surface swallows drawing.
-  HDC nullDc = platform::gdi::CreateWindowDC(window, Surface{}, POINT{0, 0}, RECT{0, 0, 9, 9});
+  HDC nullDc =
+      platform::gdi::CreateWindowDC(window, Surface{}, POINT{0, 0}, RECT{0, 0, 9, 9}, nullptr);
   EXPECT_TRUE(BitBlt(nullDc, 0, 0, 4, 4, mem, 0, 0, SRCCOPY));
   EXPECT_TRUE(platform::gdi::ReleaseWindowDC(nullDc));
 

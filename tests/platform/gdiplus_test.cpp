@@ -298,6 +298,41 @@ TEST_F(GdiplusTest, DrawImageCompositesPremultipliedOverTheDc) {
   DeleteDC(dc);
 }
 
+// Drawn one to one over transparent black, the image's premultiplied pixels arrive exactly
+// (what a layered window is then handed); stretched, each target pixel takes its nearest source
+// pixel.
+TEST_F(GdiplusTest, DrawImageCopiesOneToOneAndStretchesByNearestPixel) {
+  auto image =
+      Load(testpng::Write(3, 1, Rows(1, {200, 100, 50, 128, 10, 20, 30, 255, 1, 2, 3, 1}), {}));
+  const struct {
+    int width;
+    std::vector<std::uint32_t> expected;  // 0xAARRGGBB, premultiplied
+  } cases[] = {
+      {3, {0x80643219u, 0xFF0A141Eu, 0x01000000u}},
+      {6, {0x80643219u, 0x80643219u, 0xFF0A141Eu, 0xFF0A141Eu, 0x01000000u, 0x01000000u}},
+  };
+  for (const auto& c : cases) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 6, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    {
+      Graphics g(dc);
+      g.SetSmoothingMode(SmoothingModeNone);
+      EXPECT_EQ(g.DrawImage(image.get(), 0, 0, c.width, 1), Ok);
+    }
+    const auto* px = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(px[i], c.expected[i]) << c.width << " wide, pixel " << i;
+    }
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+  }
+}
+
 TEST(PngDecodeTest, RefusesImagesBeyondTheSizeLimit) {
   testpng::Options o;
   o.colourType = PNG_COLOR_TYPE_GRAY;

@@ -2,24 +2,44 @@
 #include <gtest/gtest.h>
 
 #include "internal/handle_table.h"
+#include "internal/utf.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 
 namespace platform {
 namespace {
 
-TEST(HostPath, MapsPlatformPathsUnderTheRoot) {
+TEST(HostPath, MapsPlatformPathsUnderTheRootAndNeverAboveIt) {
   ScriptedHost host;
   ScopedHost scope(host);
+  const std::filesystem::path root = host.Root();
   const struct {
     std::u16string in;
     std::filesystem::path out;
   } cases[] = {
-      {u"C:\\Program Files\\Kavo\\lan.inf", host.Root() / "c/Program Files/Kavo/lan.inf"},
-      {u"/opt/kavo/lan.inf", host.Root() / "opt/kavo/lan.inf"},
-      {u"d:/x", host.Root() / "d/x"},
+      {u"C:\\Program Files\\Kavo\\lan.inf", root / "c/Program Files/Kavo/lan.inf"},
+      {u"/opt/kavo/lan.inf", root / "opt/kavo/lan.inf"},
+      {u"d:/x", root / "d/x"},
+      {u"C:\\Kavo\\", root / "c/Kavo/"},
+      // ".." stops at the drive's root, and at the root of an absolute Linux path.
+      {u"C:\\..\\..\\outside\\", root / "c/outside/"},
+      {u"C:\\..\\..\\..\\outside\\lan.inf", root / "c/outside/lan.inf"},
+      {u"C:\\a\\..\\..\\b", root / "c/b"},
+      {u"C:\\a\\b\\..\\", root / "c/a/"},
+      {u"C:\\..", root / "c"},
+      {u"/../../etc/passwd", root / "etc/passwd"},
+      {u"/usr/share/quillon/../../../../x", root / "x"},
+      {u"..\\..\\x", root / "x"},
+      // "." segments and repeated separators go.
+      {u"C:\\.\\a\\\\b\\.\\lan.inf", root / "c/a/b/lan.inf"},
+      {u"//opt///./kavo//", root / "opt/kavo/"},
+      {u"C:\\...\\x", root / "c/.../x"},
+      {u"", root},
+      {u"/", root},
   };
-  for (const auto& c : cases) EXPECT_EQ(HostPath(c.in), c.out);
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostPath(c.in).string(), c.out.string()) << Utf16ToUtf8(c.in);
+  }
 }
 
 TEST(Effect, FormatsSmallValuesInDecimalAndLargeOnesInHex) {

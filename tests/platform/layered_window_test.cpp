@@ -1,19 +1,22 @@
 // Layered windows: attributes and updates refused without WS_EX_LAYERED, the colour key kept,
-// UpdateLayeredWindow moving and sizing the window and keeping a copy of the image it is given,
-// and both functions found by name in "User32.DLL".
+// UpdateLayeredWindow moving and sizing the window with the screen keeping the image it is
+// given, and both functions found by name in "User32.DLL".
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "internal/user_layered.h"
+#include "platform/display.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 
 namespace {
 
+constexpr COLORREF kDesktop = RGB(20, 40, 60);
+
 class LayeredWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_host.display.SetDesktop(kDesktop);
     m_window = CreateWindowExW(WS_EX_LAYERED, WC_STATICW, u"layered", WS_POPUP | WS_VISIBLE, 10, 20,
                                30, 40, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(m_window, nullptr);
@@ -53,58 +56,58 @@ TEST_F(LayeredWindowTest, TheColourKeyIsKept) {
   EXPECT_EQ(flags, LWA_COLORKEY);
 }
 
-TEST_F(LayeredWindowTest, AnUpdateMovesAndSizesTheWindowAndKeepsTheImage) {
-  // A 3 x 2 top-down source whose pixels count up, read from (1, 0): a 2 x 2 image.
+TEST_F(LayeredWindowTest, AnUpdateMovesAndSizesTheWindowAndTheScreenKeepsItsImage) {
+  // A 3 x 2 top-down premultiplied source read from (1, 0): a 2 x 2 image of green, blue, white
+  // and half-transparent red.
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   ASSERT_NE(dib, nullptr);
-  auto* pixels = static_cast<std::uint32_t*>(bits);
-  for (std::uint32_t i = 0; i < 6; ++i) pixels[i] = 0x01010101u * (i + 1);
-  HDC source = CreateCompatibleDC(nullptr);
-  HGDIOBJ previous = SelectObject(source, dib);
+  const std::uint32_t source[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                   0x00000000u, 0xFFFFFFFFu, 0x80800000u};
+  std::memcpy(bits, source, sizeof(source));
+  HDC sourceDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(sourceDc, dib);
 
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   POINT at{100, 50};
   SIZE size{2, 2};
   POINT from{1, 0};
   ASSERT_TRUE(
-      UpdateLayeredWindow(m_window, nullptr, &at, &size, source, &from, 0, &blend, ULW_ALPHA));
-
+      UpdateLayeredWindow(m_window, nullptr, &at, &size, sourceDc, &from, 0, &blend, ULW_ALPHA));
   RECT r{};
   GetWindowRect(m_window, &r);
   EXPECT_EQ(r.left, 100);
   EXPECT_EQ(r.top, 50);
   EXPECT_EQ(r.right - r.left, 2);
   EXPECT_EQ(r.bottom - r.top, 2);
-  const platform::user::LayeredState* state = platform::user::FindLayeredState(m_window);
-  ASSERT_NE(state, nullptr);
-  EXPECT_EQ(state->updates, 1u);
-  EXPECT_EQ(state->updateFlags, ULW_ALPHA);
-  EXPECT_EQ(state->blend.SourceConstantAlpha, 200);
-  ASSERT_EQ(state->bgra.size(), 16u);
-  std::uint32_t copied[4];
-  std::memcpy(copied, state->bgra.data(), sizeof(copied));
-  EXPECT_EQ(copied[0], 0x02020202u);
-  EXPECT_EQ(copied[1], 0x03030303u);
-  EXPECT_EQ(copied[2], 0x05050505u);
-  EXPECT_EQ(copied[3], 0x06060606u);
+  // The source goes away; the screen keeps showing the image, blended over the desktop.
+  SelectObject(sourceDc, previous);
+  DeleteDC(sourceDc);
+  DeleteObject(dib);
+  platform::Frame frame;
+  ASSERT_TRUE(platform::CaptureScreen(&frame));
+  EXPECT_EQ(frame.ColorAt(100, 50), RGB(0, 255, 0));
+  EXPECT_EQ(frame.ColorAt(101, 50), RGB(0, 0, 255));
+  EXPECT_EQ(frame.ColorAt(100, 51), RGB(255, 255, 255));
+  // 128 + 20 * 127 / 255, 40 * 127 / 255, 60 * 127 / 255, rounded.
+  EXPECT_EQ(frame.ColorAt(101, 51), RGB(138, 20, 30));
+  EXPECT_EQ(frame.ColorAt(102, 50), kDesktop);
 
-  // A source without a size is refused; an update without a source only moves.
-  EXPECT_FALSE(UpdateLayeredWindow(m_window, nullptr, nullptr, nullptr, source, &from, 0, &blend,
+  // A source without a size is refused; an update without a source only moves, and the kept
+  // image moves with the window.
+  HDC screen = GetDC(nullptr);
+  EXPECT_FALSE(UpdateLayeredWindow(m_window, nullptr, nullptr, nullptr, screen, &from, 0, &blend,
                                    ULW_ALPHA));
+  ReleaseDC(nullptr, screen);
   POINT again{5, 6};
   EXPECT_TRUE(UpdateLayeredWindow(m_window, nullptr, &again, nullptr, nullptr, nullptr, 0, &blend,
                                   ULW_ALPHA));
-  GetWindowRect(m_window, &r);
-  EXPECT_EQ(r.left, 5);
-  EXPECT_EQ(r.right - r.left, 2);
-  EXPECT_EQ(state->bgra.size(), 16u);
-
-  SelectObject(source, previous);
-  DeleteDC(source);
-  DeleteObject(dib);
+  ASSERT_TRUE(platform::CaptureScreen(&frame));
+  EXPECT_EQ(frame.ColorAt(5, 6), RGB(0, 255, 0));
+  EXPECT_EQ(frame.ColorAt(6, 7), RGB(138, 20, 30));
+  EXPECT_EQ(frame.ColorAt(100, 50), kDesktop);
 }
 
 TEST_F(LayeredWindowTest, BothFunctionsAreFoundByNameInUser32) {

@@ -12,10 +12,10 @@
 #include "child_process.h"
 #include "host/linux_host.h"
 #include "internal/mutex_object.h"
+#include "internal/named_objects.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"
 #include "platform/scripted_host.h"
-#include "scoped_env.h"
 
 namespace platform {
 namespace {
@@ -170,21 +170,82 @@ TEST_F(MutexTest, CreatesThePrivateFolderAndRefusesAnUnsafeOne) {
   EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
-TEST(NamedObjectFolder, LinuxHostUsesTheRuntimeFolderOrAPerUserFolderInTmp) {
-  const std::string perUser = "/tmp/platform-" + std::to_string(::geteuid());
+TEST(NamedObjectFolder, IsOneNoOtherLocalUserCanMakeFirst) {
+  // A fake /run/user/<uid> in a scratch folder, made safe or unsafe per case, and a fake home.
+  ScriptedHost scratch;
+  const fs::path userRuntime = scratch.Root() / "run-user";
+  const fs::path home = scratch.Root() / "home";
+  const fs::path elsewhere = scratch.Root() / "elsewhere";
+  fs::create_directory(elsewhere);
+  ::chmod(elsewhere.c_str(), 0700);
+  enum class Runtime { kMissing, kPrivate, kOpen, kLink, kFile, kOtherUser };
   const struct {
-    const char* value;  // null: unset
-    std::string expected;
+    const char* what;
+    const char* xdg;  // null: unset
+    Runtime runtime;
+    const char* homeValue;  // null: unset
+    fs::path expected;
   } cases[] = {
-      {"/run/user/1000", "/run/user/1000/platform-objects"},
-      {nullptr, perUser},
-      {"", perUser},
-      {"relative/dir", perUser},
+      {"session runtime folder", "/run/user/1000", Runtime::kPrivate, "/h",
+       "/run/user/1000/platform-objects"},
+      {"no session folder: the user's runtime folder", nullptr, Runtime::kPrivate, "/h",
+       userRuntime / "platform-objects"},
+      {"empty", "", Runtime::kPrivate, "/h", userRuntime / "platform-objects"},
+      {"relative", "relative/dir", Runtime::kPrivate, "/h", userRuntime / "platform-objects"},
+      {"no runtime folder: home", nullptr, Runtime::kMissing, home.c_str(),
+       home / ".cache/platform-objects"},
+      {"runtime folder open to others", nullptr, Runtime::kOpen, home.c_str(),
+       home / ".cache/platform-objects"},
+      {"runtime folder is a link", nullptr, Runtime::kLink, home.c_str(),
+       home / ".cache/platform-objects"},
+      {"runtime folder is a file", nullptr, Runtime::kFile, home.c_str(),
+       home / ".cache/platform-objects"},
+      {"runtime folder of another user", nullptr, Runtime::kOtherUser, home.c_str(),
+       home / ".cache/platform-objects"},
   };
   for (const auto& c : cases) {
-    testsupport::ScopedEnv env("XDG_RUNTIME_DIR", c.value);
-    LinuxHost linux;
-    EXPECT_EQ(linux.NamedObjectDir(), fs::path(c.expected)) << (c.value ? c.value : "(unset)");
+    SCOPED_TRACE(c.what);
+    fs::remove_all(userRuntime);
+    switch (c.runtime) {
+      case Runtime::kMissing:
+        break;
+      case Runtime::kPrivate:
+      case Runtime::kOpen:
+      case Runtime::kOtherUser:
+        fs::create_directory(userRuntime);
+        ::chmod(userRuntime.c_str(), c.runtime == Runtime::kOpen ? 0755 : 0700);
+        if (c.runtime == Runtime::kOtherUser &&
+            ::chown(userRuntime.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0) {
+          continue;  // only a privileged test run can give a folder away
+        }
+        break;
+      case Runtime::kLink:
+        fs::create_directory_symlink(elsewhere, userRuntime);
+        break;
+      case Runtime::kFile:
+        std::ofstream(userRuntime.string()) << "x";
+        break;
+    }
+    const fs::path chosen = ChooseNamedObjectDir(c.xdg, userRuntime, c.homeValue);
+    EXPECT_EQ(chosen, c.expected);
+    // Never a name in a folder every user may write to.
+    EXPECT_NE(chosen.parent_path(), fs::path("/tmp"));
+  }
+}
+
+TEST(NamedObjectFolder, TheHomeFallbackIsMadePrivateWithItsParent) {
+  ScriptedHost scratch;
+  const fs::path home = scratch.Root() / "home";
+  fs::create_directory(home);
+  const fs::path dir = ChooseNamedObjectDir(nullptr, scratch.Root() / "missing", home.c_str());
+  DWORD error = 0;
+  int fd = OpenNamedObjectDir(dir, &error);
+  ASSERT_GE(fd, 0) << error;
+  ::close(fd);
+  for (const fs::path& made : {home / ".cache", dir}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
   }
 }
 

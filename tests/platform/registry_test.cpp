@@ -326,5 +326,58 @@ TEST_F(RegistryTest, DamagedFilesSkipWhatDoesNotParse) {
   }
 }
 
+TEST_F(RegistryTest, DropInFilesBesideTheFileAreReadInNameOrderAndTheLastValueWins) {
+  host.WriteRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kavo\\Kavo Halden]\r\n"
+      "\"InstallPath\"=\"C:\\\\Kavo\\\\\"\r\n"
+      "\"FromFile\"=\"file\"\r\n");
+  // Written out of name order, so a folder listed in creation order would read them wrongly.
+  host.WriteFile("registry.d/50-quillon.reg",
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kavo\\Kavo Halden]\r\n"
+                 "\"InstallPath\"=\"/usr/share/quillon/\"\r\n"
+                 "\"Order\"=\"50\"\r\n"
+                 "\"FromFile\"=-\r\n");
+  host.WriteFile("registry.d/90-admin.reg",
+                 Utf16LeWithBom("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kavo\\Kavo Halden]\r\n"
+                                "\"Order\"=\"90\"\r\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Admin]\r\n"));
+  host.WriteFile("registry.d/10-base.reg",
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kavo\\Kavo Halden]\r\n"
+                 "\"Order\"=\"10\"\r\n"
+                 "\"Base\"=dword:00000001\r\n");
+  host.WriteFile("registry.d/99-ignored.txt",
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kavo\\Kavo Halden]\r\n\"Order\"=\"txt\"\r\n");
+  HKEY key = Open(u"Software\\Kavo\\Kavo Halden");
+  const struct {
+    const char16_t* name;
+    std::vector<BYTE> data;
+  } cases[] = {
+      {u"InstallPath", TextBytes(u"/usr/share/quillon/")},
+      {u"Order", TextBytes(u"90")},
+      {u"Base", {1, 0, 0, 0}},
+      // A drop-in cannot delete what an earlier file holds.
+      {u"FromFile", TextBytes(u"file")},
+  };
+  for (const auto& c : cases) {
+    Value v = Query(key, c.name);
+    EXPECT_EQ(v.status, ERROR_SUCCESS) << Utf16ToUtf8(c.name);
+    EXPECT_EQ(v.data, c.data) << Utf16ToUtf8(c.name);
+  }
+  RegCloseKey(key);
+  DWORD disposition = 0;
+  RegCloseKey(Open(u"Software\\Admin", KEY_READ, &disposition));
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+}
+
+TEST_F(RegistryTest, DropInsAreFoundWithoutTheRegistryFile) {
+  host.WriteFile("registry.d/quillon.reg",
+                 "Windows Registry Editor Version 5.00\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kavo\\Kavo Halden]\r\n"
+                 "\"InstallPath\"=\"/usr/share/quillon/\"\r\n");
+  HKEY key = Open(u"Software\\Kavo\\Kavo Halden");
+  EXPECT_EQ(Query(key, u"InstallPath").data, TextBytes(u"/usr/share/quillon/"));
+  RegCloseKey(key);
+}
+
 }  // namespace
 }  // namespace platform

@@ -184,19 +184,21 @@ TEST_F(UserDialogTest, TemplateIsLaidOutInDialogUnitsOfItsFont) {
   ASSERT_NE(d, nullptr);
   RECT client;
   GetClientRect(d, &client);
-  // "MS Shell Dlg" 8 points at 96 dpi: 6 x 13 pixels per 4 x 8 dialog units.
+  // "MS Shell Dlg" 8 points at 96 dpi is Liberation Sans with an 11-pixel em: its 52 letters
+  // measure 6 pixels each on average and its cell is 12 high, so 4 x 8 dialog units are 6 x 12
+  // pixels.
   EXPECT_EQ(client.right, 729);
-  EXPECT_EQ(client.bottom, 192);
+  EXPECT_EQ(client.bottom, 177);
   RECT r;
   GetWindowRect(GetDlgItem(d, 1001), &r);
   EXPECT_EQ(r.left, 186);
-  EXPECT_EQ(r.top, 99);
+  EXPECT_EQ(r.top, 92);
   EXPECT_EQ(r.right - r.left, 177);
-  EXPECT_EQ(r.bottom - r.top, 65);
+  EXPECT_EQ(r.bottom - r.top, 60);
   RECT units{0, 0, 4, 8};
   MapDialogRect(d, &units);
   EXPECT_EQ(units.right, 6);
-  EXPECT_EQ(units.bottom, 13);
+  EXPECT_EQ(units.bottom, 12);
   EXPECT_FALSE(IsWindowVisible(d));
   WCHAR text[16];
   GetWindowTextW(GetDlgItem(d, 1004), text, 16);

@@ -255,13 +255,12 @@ TEST_F(UserMessageTest, TranslateMessagePostsCharactersOfPrintableKeys) {
 
 namespace {
 
-// The Linux host has no display yet: it brings no input, and a timer that is already due needs
-// no wait at all.
+// The Linux host has no display server yet: its headless screen brings no input, and a timer
+// that is already due needs no wait at all.
 TEST(UserLinuxHostWait, DueTimerReturnsAtOnceWithoutInput) {
   platform::LinuxHost linuxHost;
-  std::uint64_t now = linuxHost.NowMs();
-  EXPECT_TRUE(linuxHost.WaitForEvents(now > 0 ? now - 1 : 0).empty());
-  platform::DisplayInfo d = linuxHost.Display();
+  EXPECT_TRUE(linuxHost.Screen().WaitForEvents(0).empty());
+  platform::DisplayInfo d = linuxHost.Screen().Info();
   EXPECT_EQ(d.dpi, 96u);
   EXPECT_LE(d.workArea.bottom, d.height);
 }

@@ -259,15 +259,15 @@ TEST_F(UserWindowTest, AdjustWindowRectGrowsByTheFrameOfTheStyles) {
 }
 
 TEST_F(UserWindowTest, WorkAreaAndScreenComeFromTheHostDisplay) {
-  host.display.width = 1920;
-  host.display.height = 1080;
-  host.display.workArea = RECT{0, 0, 1920, 1040};
+  host.display.info.width = 1920;
+  host.display.info.height = 1080;
+  host.display.info.workArea = RECT{0, 0, 1920, 1040};
   RECT work{};
   EXPECT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
   EXPECT_EQ(work.bottom, 1040);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
-  host.display.dpi = 192;
+  host.display.info.dpi = 192;
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 46);
 }
 

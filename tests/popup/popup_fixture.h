@@ -65,6 +65,8 @@ class PopupTest : public ::testing::Test {
     host.deviceFiles[u"QVNACPI"] = [this]() -> std::unique_ptr<platform::DeviceEndpoint> {
       return std::make_unique<SnapwakeDriver>(&snapwakeOn);
     };
+    // The application object, whose module holds the program's resources (the button faces).
+    m_app.m_hInstance = platform::ProgramModuleHandle();
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
     // The process-wide values start as in a fresh process.
@@ -115,6 +117,7 @@ class PopupTest : public ::testing::Test {
   CStandardDialog* foregroundAfterEnd = reinterpret_cast<CStandardDialog*>(1);
 
  private:
+  CWinApp m_app{u"test_popup"};
   ULONG_PTR m_gdiplusToken = 0;
   CBkDlg* m_popup = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -76,9 +77,10 @@ std::pair<wire::RequestHeader, Bytes> ReadRequest(int fd) {
 }
 
 Bytes Answer(std::uint32_t error, std::uint32_t returned, const Bytes& data) {
-  Bytes out(wire::kAnswerHeaderSize);
+  // Sized once for header and data: no growth of a vector that holds only the header.
+  Bytes out(wire::kAnswerHeaderSize + data.size());
   wire::EncodeAnswerHeader(wire::AnswerHeader{error, returned}, out.data());
-  out.insert(out.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), out.begin() + wire::kAnswerHeaderSize);
   return out;
 }
 

@@ -23,10 +23,8 @@ struct ProgramResult {
   std::string err;
 };
 
-// `env` adds to or replaces entries of this process's environment; an empty value removes one.
-inline ProgramResult RunProgram(const std::vector<std::string>& argv,
-                                const std::map<std::string, std::string>& env = {}) {
-  ProgramResult result;
+// This process's environment with `env` added or replacing entries; an empty value removes one.
+inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env) {
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry(*e);
@@ -35,6 +33,14 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv,
   for (const auto& [name, value] : env) {
     if (!value.empty()) envText.push_back(name + "=" + value);
   }
+  return envText;
+}
+
+// `env` adds to or replaces entries of this process's environment; an empty value removes one.
+inline ProgramResult RunProgram(const std::vector<std::string>& argv,
+                                const std::map<std::string, std::string>& env = {}) {
+  ProgramResult result;
+  std::vector<std::string> envText = EnvironmentWith(env);
   std::vector<char*> envp;
   for (std::string& s : envText) envp.push_back(s.data());
   envp.push_back(nullptr);

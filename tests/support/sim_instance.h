@@ -3,13 +3,19 @@
 // destruction. The test target defines ACPI_SIM_PATH, the acpi_sim program.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_program.h"
@@ -104,6 +110,41 @@ class SimInstance {
  private:
   TempDir m_dir;
   ProgramResult m_started;
+};
+
+// Stops a simulator (SIGSTOP) for the life of the object, as a driver that has hung, and
+// continues it at the end. Should the code under test wait for the stopped driver, the simulator
+// is continued after a generous deadline, so the test fails instead of hanging.
+class StoppedSim {
+ public:
+  explicit StoppedSim(pid_t pid) : m_pid(pid) {
+    EXPECT_EQ(kill(pid, SIGSTOP), 0);
+    m_watchdog = std::thread([this] {
+      std::unique_lock lock(m_lock);
+      if (!m_ended.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; })) {
+        ADD_FAILURE() << "still waiting for the stopped simulator";
+        kill(m_pid, SIGCONT);
+      }
+    });
+  }
+  ~StoppedSim() {
+    {
+      std::lock_guard lock(m_lock);
+      m_done = true;
+    }
+    m_ended.notify_all();
+    m_watchdog.join();
+    kill(m_pid, SIGCONT);
+  }
+  StoppedSim(const StoppedSim&) = delete;
+  StoppedSim& operator=(const StoppedSim&) = delete;
+
+ private:
+  pid_t m_pid;
+  std::mutex m_lock;
+  std::condition_variable m_ended;
+  bool m_done = false;
+  std::thread m_watchdog;
 };
 
 }  // namespace testsupport

@@ -1,7 +1,9 @@
 // The bitmap button: face selection and hover tracking under scripted pointer input, its one
 // click command per completed click (and none from the platform's own button logic), Enter and
 // the space bar, the faces it loads, and what it draws.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "internal/draw_calls.h"
 #include "internal/gdi_dc.h"
@@ -293,8 +295,28 @@ bool SamePixels(HBITMAP a, HBITMAP b) {
   return true;
 }
 
+// The bounding box of the pixels where two bitmaps of one size differ; empty when none do.
+RECT ChangedBox(HBITMAP a, HBITMAP b) {
+  platform::gdi::Surface sa;
+  platform::gdi::Surface sb;
+  RECT box{0, 0, 0, 0};
+  if (!platform::gdi::GetBitmapSurface(a, &sa) || !platform::gdi::GetBitmapSurface(b, &sb)) {
+    return box;
+  }
+  for (int y = 0; y < std::min(sa.height, sb.height); ++y) {
+    for (int x = 0; x < std::min(sa.width, sb.width); ++x) {
+      if (std::memcmp(sa.Row(y) + x * 4, sb.Row(y) + x * 4, 4) == 0) continue;
+      box = box.right == 0 ? RECT{x, y, x + 1, y + 1}
+                           : RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                                  std::max<LONG>(box.right, x + 1), y + 1};
+    }
+  }
+  return box;
+}
+
 TEST_F(BananaBtnTest, DrawingCopiesTheFaceOfTheCurrentState) {
   BananaBtn& b = Button();
+  b.m_drawText = FALSE;
   const struct {
     ButtonFace face;
     HBITMAP bitmap;
@@ -347,6 +369,7 @@ TEST_F(BananaBtnTest, TheCaptionIsCentredOnTheFaceInTheButtonsFontAndColour) {
   BananaBtn& b = Button();
   b.m_margins = BananaBtn::Margins{10, 4, 30, 8};
   b.m_textColor = RGB(1, 2, 3);
+  std::unique_ptr<DrawTarget> english;  // the first caption drawn, to compare the others with
   for (const auto& c : cases) {
     host.uiLanguage = c.language;
     b.m_drawText = c.drawText;
@@ -382,6 +405,20 @@ TEST_F(BananaBtnTest, TheCaptionIsCentredOnTheFaceInTheButtonsFontAndColour) {
     ASSERT_GT(extent.right, 0);
     EXPECT_EQ(call.x, 10 + (kFaceWidth - 30 - 10 - extent.right) / 2) << c.name;
     EXPECT_EQ(call.y, 4 + (kFaceHeight - 8 - 4 - extent.bottom) / 2) << c.name;
+
+    // The caption's pixels lie in its text box on the face; the terminator passed under a
+    // Korean interface draws nothing more.
+    const RECT ink = ChangedBox(target.Bitmap(), b.m_bmpNormal);
+    EXPECT_GT(ink.right, ink.left) << c.name;
+    EXPECT_GE(ink.left, call.x - 1) << c.name;
+    EXPECT_LE(ink.right, call.x + extent.right + 1) << c.name;
+    EXPECT_GE(ink.top, call.y) << c.name;
+    EXPECT_LE(ink.bottom, call.y + extent.bottom) << c.name;
+    if (english == nullptr) {
+      english = std::make_unique<DrawTarget>();
+      english->Draw(b);
+    }
+    EXPECT_TRUE(SamePixels(target.Bitmap(), english->Bitmap())) << c.name;
   }
 }
 

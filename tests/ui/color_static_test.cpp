@@ -94,7 +94,7 @@ TEST_F(ColorStaticTest, TheLabelFontIsFourteenPointCalibriAtTheDisplaysResolutio
     LONG height;
   } cases[] = {{96, -19}, {120, -23}, {144, -28}};
   for (const auto& c : cases) {
-    platform::gdi::SetDisplayMetrics(1920, 1080, c.dpi);
+    host.display.info.dpi = static_cast<UINT>(c.dpi);
     m_label.SetLabelFont();
     HGDIOBJ previous = m_label.m_font.GetSafeHandle();
     LOGFONTW font{};
@@ -108,7 +108,6 @@ TEST_F(ColorStaticTest, TheLabelFontIsFourteenPointCalibriAtTheDisplaysResolutio
     m_label.SetLabelFont();
     EXPECT_EQ(::GetObjectType(previous), 0u) << c.dpi;
   }
-  platform::gdi::SetDisplayMetrics(1920, 1080, 96);
 }
 
 TEST_F(ColorStaticTest, PaintingDrawsTheTextInItsOwnColourFontAndAlignment) {

@@ -1,10 +1,9 @@
 // The translucent backdrop: its life in a modal run (creation order, placement, the foreground
 // dialog carried and released), centring in the work area, following moves and sizes, dragging,
-// presenting the picture through UpdateLayeredWindow, and a missing or damaged picture.
+// the picture on the screen through UpdateLayeredWindow, and a missing or damaged picture.
 #include <cstring>
 
-#include "internal/user_layered.h"
-#include "internal/user_windows.h"
+#include "platform/display.h"
 #include "ui/IRenderListener.h"
 #include "ui_test_support.h"
 
@@ -47,23 +46,37 @@ TEST_F(TranslucentDialogTest, AModalRunCarriesTheForegroundAndReleasesItAtTheEnd
     EXPECT_NE(style & WS_POPUP, 0u);
     EXPECT_NE(backdrop.GetExStyle() & WS_EX_LAYERED, 0u);
 
-    // The blend, as one little-endian value, and what was presented.
+    // The blend, as one little-endian value.
     std::uint32_t blend = 0;
     static_assert(sizeof(backdrop.m_blend) == sizeof(blend));
     std::memcpy(&blend, &backdrop.m_blend, sizeof(blend));
     EXPECT_EQ(blend, 0x01FF0000u);
-    const platform::user::LayeredState* state = platform::user::FindLayeredState(back);
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->updates, 1u);
-    EXPECT_EQ(state->updateFlags, ULW_ALPHA);
-    EXPECT_EQ(state->updateKey, 0u);
-    EXPECT_EQ(state->width, kPictureWidth);
-    EXPECT_EQ(state->height, kPictureHeight);
-    auto alphaAt = [&](int x, int y) {
-      return state->bgra[(static_cast<std::size_t>(y) * kPictureWidth + x) * 4 + 3];
+    // On the screen: the picture's transparent rim shows the desktop, and down the middle
+    // column every row is the picture composed over the desktop where the foreground's
+    // key-coloured background lets it through (outside its controls).
+    platform::Frame screen;
+    ASSERT_TRUE(platform::CaptureScreen(&screen));
+    auto picture = LoadPicture();
+    for (const POINT rim :
+         {POINT{0, 0}, POINT{kPictureWidth - 1, 90}, POINT{363, kPictureHeight - 1}}) {
+      EXPECT_EQ(screen.ColorAt(kCentred.left + rim.x, kCentred.top + rim.y), kDesktop)
+          << rim.x << "," << rim.y;
+    }
+    auto onControl = [&](POINT at) {
+      for (HWND child = ::GetWindow(fore, GW_CHILD); child != nullptr;
+           child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const RECT r = WindowRectOf(child);
+        if (::IsWindowVisible(child) && ::PtInRect(&r, at)) return true;
+      }
+      return false;
     };
-    EXPECT_EQ(alphaAt(0, 0), 0);                      // the outermost pixels are see-through
-    EXPECT_EQ(alphaAt(kPictureWidth / 2, 150), 255);  // the panel's lower part is opaque
+    for (int y = 0; y < kPictureHeight; ++y) {
+      if (onControl(POINT{kCentred.left + 363, kCentred.top + y})) continue;
+      Gdiplus::Color c;
+      ASSERT_EQ(picture->GetPixel(363, y, &c), Gdiplus::Ok);
+      EXPECT_EQ(screen.ColorAt(kCentred.left + 363, kCentred.top + y), OverDesktop(c, kDesktop))
+          << "row " << y;
+    }
 
     log.push_back("-- OK on the foreground");
     ::PostMessageW(fore, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -72,9 +85,9 @@ TEST_F(TranslucentDialogTest, AModalRunCarriesTheForegroundAndReleasesItAtTheEnd
 
   EXPECT_EQ(log, (Log{"backdrop WM_CREATE", "MakeForegroundDialog", "options OnInitDialog",
                       "options exchange load", "backdrop WM_INITDIALOG",
-                      "PrepareContent, presented 0 times", "-- OK on the foreground",
-                      "options OnOK", "backdrop WM_CLOSE", "options exchange save",
-                      "options WM_DESTROY", "backdrop WM_DESTROY", "options deleted"}));
+                      "PrepareContent, not layered yet", "-- OK on the foreground", "options OnOK",
+                      "backdrop WM_CLOSE", "options exchange save", "options WM_DESTROY",
+                      "backdrop WM_DESTROY", "options deleted"}));
   EXPECT_EQ(backdrop.m_hWnd, nullptr);
   EXPECT_EQ(backdrop.m_foreground, nullptr);
   EXPECT_EQ(backdrop.m_image, nullptr);
@@ -93,7 +106,7 @@ TEST_F(TranslucentDialogTest, CentresTheFramedRectangleInTheWorkArea) {
       {{0, 0, 701, 201}, {-15, -3}},
   };
   for (const auto& c : cases) {
-    host.display.workArea = c.workArea;
+    host.display.info.workArea = c.workArea;
     CTestBackdrop backdrop(&log);
     ASSERT_TRUE(backdrop.Create(CTranslucentDialog::kTemplateId, nullptr));
     const RECT expected{c.expected.x, c.expected.y, c.expected.x + kPictureWidth,
@@ -123,22 +136,8 @@ TEST_F(TranslucentDialogTest, TheForegroundFollowsEveryMoveAndSize) {
   backdrop.DestroyWindow();
 }
 
-// The display answers for layered windows whether a point hits them: here the foreground is
-// see-through everywhere except on its controls, as its key colour makes it.
-HWND g_foreground = nullptr;
-bool HitsOnlyControls(HWND hwnd, POINT screen) {
-  if (hwnd != g_foreground) return true;
-  for (HWND child = ::GetWindow(hwnd, GW_CHILD); child != nullptr;
-       child = ::GetWindow(child, GW_HWNDNEXT)) {
-    const RECT r = WindowRectOf(child);
-    if (::IsWindowVisible(child) && screen.x >= r.left && screen.x < r.right && screen.y >= r.top &&
-        screen.y < r.bottom) {
-      return true;
-    }
-  }
-  return false;
-}
-
+// The window system decides from the windows' own pixels: the foreground's key-coloured
+// background and the picture's transparent rim let the pointer through.
 TEST_F(TranslucentDialogTest, APressOutsideTheControlsDragsBothWindowsAndOneOnAControlDoesNot) {
   const struct {
     const char* name;
@@ -148,15 +147,14 @@ TEST_F(TranslucentDialogTest, APressOutsideTheControlsDragsBothWindowsAndOneOnAC
   } cases[] = {
       {"panel", {kCentred.left + 10, kCentred.top + 10}, {30, 20}, {}},
       {"button", {kCentred.left + 60, kCentred.top + 80}, {0, 0}, {{IDC_BTN_SLEEP, BN_CLICKED}}},
+      {"rim", {kCentred.left, kCentred.top + 60}, {0, 0}, {}},
   };
-  platform::user::SetLayeredHitTest(&HitsOnlyControls);
   for (const auto& c : cases) {
     CTestBackdrop backdrop(&log);
     ASSERT_TRUE(backdrop.Create(CTranslucentDialog::kTemplateId, nullptr));
     COptionsDialog* options = backdrop.Options();
     options->LayOutButtons();
     backdrop.ShowWindow(SW_SHOW);
-    g_foreground = options->m_hWnd;
     Drain();
 
     host.MoveTo(c.press.x, c.press.y)
@@ -172,21 +170,35 @@ TEST_F(TranslucentDialogTest, APressOutsideTheControlsDragsBothWindowsAndOneOnAC
     EXPECT_EQ(options->m_commands, c.commands) << c.name;
     backdrop.DestroyWindow();
   }
-  platform::user::SetLayeredHitTest(nullptr);
-  g_foreground = nullptr;
 }
 
 TEST_F(TranslucentDialogTest, RepaintRequestsPresentThePictureAgainAndErasingPaintsNothing) {
   CTestBackdrop backdrop(&log);
   ASSERT_TRUE(backdrop.Create(CTranslucentDialog::kTemplateId, nullptr));
-  ASSERT_EQ(LayeredUpdates(backdrop.m_hWnd), 1u);
+  backdrop.ShowWindow(SW_SHOW);
+  Drain();
+  auto picture = LoadPicture();
+  Gdiplus::Color panel;
+  ASSERT_EQ(picture->GetPixel(363, 150, &panel), Gdiplus::Ok);
+  const POINT probe{kCentred.left + 363, kCentred.top + 150};
 
+  // Each request presents the whole picture again where the window is, at the picture's size:
+  // shrunk to 10 x 10 first, the window shows the full picture after the repaint.
   IRenderListener* listener = &backdrop;
-  listener->RequestRepaint(nullptr);
-  backdrop.RepaintLayered();
-  EXPECT_EQ(LayeredUpdates(backdrop.m_hWnd), 3u);
-  // Each presentation puts the window where it is: it does not move.
-  EXPECT_EQ(Describe(WindowRectOf(backdrop.m_hWnd)), Describe(kCentred));
+  const std::function<void()> repaints[] = {[&] { listener->RequestRepaint(nullptr); },
+                                            [&] { backdrop.RepaintLayered(); }};
+  for (const auto& repaint : repaints) {
+    backdrop.SetWindowPos(nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+    Drain();
+    platform::Frame screen;
+    ASSERT_TRUE(platform::CaptureScreen(&screen));
+    EXPECT_EQ(screen.ColorAt(probe.x, probe.y), kDesktop);
+    repaint();
+    Drain();
+    ASSERT_TRUE(platform::CaptureScreen(&screen));
+    EXPECT_EQ(screen.ColorAt(probe.x, probe.y), OverDesktop(panel, kDesktop));
+    EXPECT_EQ(Describe(WindowRectOf(backdrop.m_hWnd)), Describe(kCentred));
+  }
 
   HDC dc = ::GetDC(backdrop.m_hWnd);
   EXPECT_NE(::SendMessageW(backdrop.m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
@@ -203,7 +215,7 @@ TEST_F(TranslucentDialogTest, WithoutAForegroundTheBackdropRunsAlone) {
   backdrop.MoveWindow(10, 10, 100, 100);
   backdrop.DestroyWindow();
   EXPECT_EQ(log, (Log{"backdrop WM_CREATE", "MakeForegroundDialog", "backdrop WM_INITDIALOG",
-                      "PrepareContent, presented 0 times", "backdrop WM_DESTROY"}));
+                      "PrepareContent, not layered yet", "backdrop WM_DESTROY"}));
 }
 
 TEST_F(TranslucentDialogTest, AMissingPictureMakesBothWindowsEmpty) {

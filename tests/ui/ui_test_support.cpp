@@ -1,13 +1,33 @@
 // The toolkit's test fixture and test dialogs.
 #include "ui_test_support.h"
 
-#include "internal/user_layered.h"
+#include <cstring>
 
 namespace ui_test {
 
-unsigned LayeredUpdates(HWND hwnd) {
-  const platform::user::LayeredState* state = platform::user::FindLayeredState(hwnd);
-  return state != nullptr ? state->updates : 0;
+std::unique_ptr<Gdiplus::Bitmap> LoadPicture() {
+  HRSRC found = ::FindResourceW(nullptr, MAKEINTRESOURCEW(IDB_BACKDROP_PNG), u"PNG");
+  const DWORD size = ::SizeofResource(nullptr, found);
+  HGLOBAL block = ::GlobalAlloc(GMEM_FIXED, size);
+  std::memcpy(::GlobalLock(block), ::LockResource(::LoadResource(nullptr, found)), size);
+  IStream* stream = nullptr;
+  ::CreateStreamOnHGlobal(block, FALSE, &stream);
+  auto picture = std::make_unique<Gdiplus::Bitmap>(stream);
+  stream->Release();
+  ::GlobalUnlock(block);
+  ::GlobalFree(block);
+  return picture;
+}
+
+COLORREF OverDesktop(const Gdiplus::Color& straight, COLORREF desktop) {
+  const int a = straight.GetA();
+  auto channel = [a](int c, int d) {
+    const int premultiplied = (c * a + 127) / 255;
+    return static_cast<BYTE>(premultiplied + (d * (255 - a) + 127) / 255);
+  };
+  return RGB(channel(straight.GetR(), GetRValue(desktop)),
+             channel(straight.GetG(), GetGValue(desktop)),
+             channel(straight.GetB(), GetBValue(desktop)));
 }
 
 RECT WindowRectOf(HWND hwnd) {
@@ -69,7 +89,9 @@ CStandardDialog* CTestBackdrop::MakeForegroundDialog() {
 }
 
 void CTestBackdrop::PrepareContent() {
-  Add("PrepareContent, presented " + std::to_string(LayeredUpdates(m_hWnd)) + " times");
+  // The first repaint makes the window layered: not yet here.
+  Add(std::string("PrepareContent, ") +
+      ((GetExStyle() & WS_EX_LAYERED) ? "layered" : "not layered yet"));
 }
 
 LRESULT CTestBackdrop::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -93,6 +115,7 @@ LRESULT CTestBackdrop::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void UiTest::SetUp() {
+  host.display.SetDesktop(kDesktop);
   host.onScriptError = [](const std::string& message) { ADD_FAILURE() << message; };
   m_scope = std::make_unique<platform::ScopedHost>(host);
   ::SetCursorPos(0, 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +25,13 @@ namespace ui_test {
 
 using Log = std::vector<std::string>;
 
-// How many times UpdateLayeredWindow presented the window so far.
-unsigned LayeredUpdates(HWND hwnd);
+// The desktop colour of the fixture's screen.
+constexpr COLORREF kDesktop = RGB(30, 90, 150);
+// The backdrop picture (PNG resource 136), decoded as the backdrop decodes it.
+std::unique_ptr<Gdiplus::Bitmap> LoadPicture();
+// What a pixel of the picture shows over the desktop: its premultiplied colour composed
+// source-over, each division by 255 rounded.
+COLORREF OverDesktop(const Gdiplus::Color& straight, COLORREF desktop);
 RECT WindowRectOf(HWND hwnd);
 
 class COptionsDialog : public CStandardDialog {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/power.h"
 #include "platform/win_types.h"
 
@@ -48,30 +49,6 @@ struct Effect {
   std::string call;                 // the platform call's name
   std::vector<std::uint64_t> args;  // its arguments, in order
   std::string ToString() const;     // "Call(arg, arg)", small values decimal, large ones hex
-};
-
-// The display the window system presents on: screen size, work area and resolution.
-struct DisplayInfo {
-  int width = 1920;
-  int height = 1080;
-  RECT workArea{0, 0, 1920, 1040};
-  UINT dpi = 96;
-};
-
-// One input event from a display, at a screen position.
-struct InputEvent {
-  enum class Kind {
-    kKeyDown,
-    kKeyUp,
-    kPointerMove,
-    kButtonDown,  // button 0 left, 1 right, 2 middle
-    kButtonUp,
-    kQuit,  // nothing more will ever come: the thread's queue receives WM_QUIT
-  };
-  Kind kind = Kind::kPointerMove;
-  UINT key = 0;    // virtual key of kKeyDown and kKeyUp
-  int button = 0;  // of kButtonDown and kButtonUp
-  POINT at{0, 0};  // screen position of pointer and button events
 };
 
 class Host {
@@ -118,17 +95,8 @@ class Host {
   // Reports (and, where allowed, carries out) an effect on the world outside the process.
   virtual void Perform(const Effect& effect) = 0;
 
-  // The display. The default is a headless 1920 x 1080 screen at 96 dpi with a 40-pixel
-  // taskbar at the bottom, and no input.
-  virtual DisplayInfo Display();
-  // Where the pointer starts, in screen coordinates.
-  virtual POINT PointerStart();
-  // Called by the message loop when the thread's queue has nothing to return. `dueMs` is the
-  // NowMs() at which the next window timer falls due, if any. Returns the input that arrived;
-  // an empty list means only time passed (or, on the scripted host, a script step ran) and the
-  // loop looks again. The default waits in real time until the timer is due; with nothing due
-  // and no display it waits for good, as a thread with nothing to wake it does.
-  virtual std::vector<InputEvent> WaitForEvents(std::optional<std::uint64_t> dueMs);
+  // The display the window system shows its windows on and takes input from.
+  virtual Display& Screen() = 0;
 };
 
 // The host in use; the Linux host unless a test installed another.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/headless_display.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -65,13 +66,16 @@ class ScriptedHost : public Host {
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   void Perform(const Effect& effect) override { effects.push_back(effect); }
 
-  // Display and input. The message loop runs one script step each time its queue is empty:
-  // injected input, a move of the virtual clock, or a call of the test's own code. When the
-  // loop waits with the script exhausted (or asks for a timer when none is due), the host
-  // reports it through onScriptError (a test installs ADD_FAILURE there) or, without one, in
-  // scriptErrors, and answers with kQuit so the loop ends instead of hanging.
-  DisplayInfo display;
-  POINT pointer{0, 0};
+  // The screen: a headless display whose input is the script below. Its size, work area and
+  // dpi are set through display.info, its desktop with display.SetDesktop; CaptureScreen
+  // (platform/display.h) reads what it shows.
+  //
+  // The message loop runs one script step each time its queue is empty: injected input, a
+  // move of the virtual clock, or a call of the test's own code. When the loop waits with the
+  // script exhausted (or asks for a timer when none is due), the host reports it through
+  // onScriptError (a test installs ADD_FAILURE there) or, without one, in scriptErrors, and
+  // answers with kQuit so the loop ends instead of hanging.
+  HeadlessDisplay display;
   std::function<void(const std::string&)> onScriptError;
   std::vector<std::string> scriptErrors;
 
@@ -89,9 +93,7 @@ class ScriptedHost : public Host {
   // Steps not yet run.
   std::size_t PendingSteps() const { return m_script.size(); }
 
-  DisplayInfo Display() override { return display; }
-  POINT PointerStart() override { return pointer; }
-  std::vector<InputEvent> WaitForEvents(std::optional<std::uint64_t> dueMs) override;
+  Display& Screen() override { return display; }
 
  private:
   struct Step {
@@ -102,6 +104,8 @@ class ScriptedHost : public Host {
   };
   ScriptedHost& Inject(InputEvent::Kind kind, UINT key, int button, int x, int y);
   void ScriptError(const std::string& message);
+  // The display's event source: runs the next script step.
+  std::vector<InputEvent> RunScriptStep(std::optional<std::uint64_t> timeoutMs);
 
   std::filesystem::path m_root;
   std::deque<Step> m_script;

@@ -17,6 +17,7 @@
 #include "platform/kernel_mutex.h"
 #include "platform/kernel_profile.h"
 #include "platform/kernel_resources.h"
+#include "platform/kernel_standard_output.h"
 #include "platform/power.h"
 #include "platform/resource_images.h"
 #include "platform/setup_devices.h"

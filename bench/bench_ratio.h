@@ -1,0 +1,52 @@
+// Per-iteration samples of a measured step and of its baseline, both timed in the same
+// iteration, reported as medians and as the ratio of the medians. Medians keep a stray slow
+// iteration on a shared machine from moving the figure.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+class RatioSamples {
+ public:
+  void Add(double measuredSeconds, double baselineSeconds) {
+    m_measured.push_back(measuredSeconds);
+    m_baseline.push_back(baselineSeconds);
+  }
+
+  // Counters: `ratioName` (median measured / median baseline) and both medians in
+  // microseconds.
+  void Report(benchmark::State& state, const std::string& ratioName) {
+    const double measured = Median(m_measured);
+    const double baseline = Median(m_baseline);
+    state.counters[ratioName] = baseline > 0 ? measured / baseline : 0;
+    state.counters["median_us"] = measured * 1e6;
+    state.counters["baseline_median_us"] = baseline * 1e6;
+  }
+
+  double MedianMeasured() { return Median(m_measured); }
+
+ private:
+  static double Median(std::vector<double>& v) {
+    if (v.empty()) return 0;
+    auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+  }
+
+  std::vector<double> m_measured;
+  std::vector<double> m_baseline;
+};
+
+}  // namespace bench

@@ -1,0 +1,228 @@
+// Font files through fontconfig, with a configuration of the stand-in's own: the system's
+// configuration plus aliases that put the metric-compatible free families in place of the
+// Windows ones the programs name. Without them fontconfig gives DejaVu Sans for the shell dialog
+// fonts, whose widths differ from the ones the dialogs were laid out for.
+//
+// Fallback for characters the named face lacks is not left to fontconfig's own order: the
+// families are tried in an order chosen here by the user-interface language, so a Korean
+// interface shows Han characters in a Korean face where one is installed, a Japanese one in a
+// Japanese face, and so on, whatever the process's locale says.
+#include "gdi/font_match.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "internal/utf.h"
+
+namespace platform::gdi {
+namespace {
+
+// Rules run before the system's, so the Windows names are replaced before its generic aliases
+// append their defaults.
+constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>Calibri</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Carlito</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>Arial</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>MS Shell Dlg</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>MS Shell Dlg 2</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>Tahoma</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>Microsoft Sans Serif</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>MS Sans Serif</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>System</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+</fontconfig>
+)";
+
+// A logical font without a face name gets the shell dialog font, as the dialog manager's.
+constexpr char kDefaultFamily[] = "MS Shell Dlg";
+
+// Fallback families by script preference. The CJK families come from the common Debian font
+// packages; WenQuanYi Micro Hei covers every Hangul syllable and nearly all ideographs.
+constexpr const char* kKorean[] = {"Noto Sans CJK KR", "Noto Sans KR", "NanumGothic", "UnDotum"};
+constexpr const char* kJapanese[] = {"Noto Sans CJK JP", "IPAexGothic", "IPAGothic", "TakaoPGothic",
+                                     "VL PGothic"};
+constexpr const char* kTraditional[] = {"Noto Sans CJK TC", "Noto Sans CJK HK", "AR PL UMing TW"};
+constexpr const char* kSimplified[] = {"Noto Sans CJK SC", "WenQuanYi Micro Hei",
+                                       "WenQuanYi Zen Hei", "AR PL UMing CN"};
+constexpr const char* kWide[] = {"DejaVu Sans"};
+
+constexpr WORD kLangChinese = 0x04;
+constexpr WORD kLangJapanese = 0x11;
+constexpr WORD kLangKorean = 0x12;
+// Sub-languages of Chinese written in traditional characters: Taiwan, Hong Kong, Macao.
+constexpr LANGID kChineseTaiwan = 0x0404;
+constexpr LANGID kChineseHongKong = 0x0C04;
+constexpr LANGID kChineseMacao = 0x1404;
+
+struct Matcher {
+  std::mutex lock;
+  FcConfig* config = nullptr;
+  int queries = 0;
+  std::map<std::tuple<std::u16string, int, bool>, std::pair<bool, FontFile>> faces;
+  std::map<LANGID, std::vector<FontFile>> fallbacks;
+  std::map<std::string, std::pair<bool, FontFile>> families;
+};
+
+Matcher& TheMatcher() {
+  static Matcher matcher;
+  return matcher;
+}
+
+FcConfig* Config(Matcher& m) {
+  if (m.config == nullptr) {
+    m.config = FcConfigCreate();
+    if (!FcConfigParseAndLoadFromMemory(m.config, reinterpret_cast<const FcChar8*>(kConfiguration),
+                                        FcTrue) ||
+        !FcConfigBuildFonts(m.config)) {
+      // Without the configuration fontconfig's own default one still finds the system fonts.
+      FcConfigDestroy(m.config);
+      m.config = FcInitLoadConfigAndFonts();
+    }
+  }
+  return m.config;
+}
+
+// Matches a pattern; the matched face's file and its family names.
+bool Match(Matcher& m, FcPattern* pattern, FontFile* file, std::vector<std::string>* families) {
+  FcConfig* config = Config(m);
+  ++m.queries;
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  if (match == nullptr) return false;
+  FcChar8* path = nullptr;
+  int index = 0;
+  const bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+  if (found) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    file->path = reinterpret_cast<const char*>(path);
+    file->index = index;
+    FcChar8* family = nullptr;
+    for (int i = 0;
+         families != nullptr && FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch;
+         ++i) {
+      families->emplace_back(reinterpret_cast<const char*>(family));
+    }
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+// The installed face of exactly this family, regular and upright.
+bool FindFamily(Matcher& m, const char* family, FontFile* file) {
+  auto it = m.families.find(family);
+  if (it == m.families.end()) {
+    std::pair<bool, FontFile> found{false, {}};
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    std::vector<std::string> names;
+    if (Match(m, pattern, &found.second, &names)) {
+      for (const std::string& name : names) {
+        found.first = found.first || strcasecmp(name.c_str(), family) == 0;
+      }
+    }
+    FcPatternDestroy(pattern);
+    it = m.families.emplace(family, found).first;
+  }
+  if (it->second.first) *file = it->second.second;
+  return it->second.first;
+}
+
+template <std::size_t N>
+void AddFamilies(Matcher& m, const char* const (&names)[N], std::vector<FontFile>* faces) {
+  for (const char* name : names) {
+    FontFile file;
+    if (!FindFamily(m, name, &file)) continue;
+    bool listed = false;
+    for (const FontFile& f : *faces) listed = listed || f == file;
+    if (!listed) faces->push_back(file);
+  }
+}
+
+}  // namespace
+
+bool MatchFace(const std::u16string& faceName, int weight, bool italic, FontFile* file) {
+  Matcher& m = TheMatcher();
+  std::lock_guard<std::mutex> guard(m.lock);
+  const auto key = std::make_tuple(faceName, weight, italic);
+  auto it = m.faces.find(key);
+  if (it == m.faces.end()) {
+    std::pair<bool, FontFile> found{false, {}};
+    FcPattern* pattern = FcPatternCreate();
+    const std::string family = faceName.empty() ? kDefaultFamily : Utf16ToUtf8(faceName);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? 400 : weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // Outline fonts only: every size and every glyph must scale.
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    found.first = Match(m, pattern, &found.second, nullptr);
+    FcPatternDestroy(pattern);
+    it = m.faces.emplace(key, found).first;
+  }
+  if (it->second.first) *file = it->second.second;
+  return it->second.first;
+}
+
+const std::vector<FontFile>& FallbackFaces(LANGID language) {
+  Matcher& m = TheMatcher();
+  std::lock_guard<std::mutex> guard(m.lock);
+  auto it = m.fallbacks.find(language);
+  if (it != m.fallbacks.end()) return it->second;
+  std::vector<FontFile> faces;
+  const WORD primary = language & 0x3FF;
+  const bool traditional =
+      language == kChineseTaiwan || language == kChineseHongKong || language == kChineseMacao;
+  if (primary == kLangKorean) {
+    AddFamilies(m, kKorean, &faces);
+  } else if (primary == kLangJapanese) {
+    AddFamilies(m, kJapanese, &faces);
+  } else if (primary == kLangChinese && traditional) {
+    AddFamilies(m, kTraditional, &faces);
+  }
+  // Simplified Chinese faces carry the widest set of ideographs and Hangul in the packages
+  // most machines have; every language falls back to them after its own.
+  AddFamilies(m, kSimplified, &faces);
+  AddFamilies(m, kTraditional, &faces);
+  AddFamilies(m, kJapanese, &faces);
+  AddFamilies(m, kKorean, &faces);
+  AddFamilies(m, kWide, &faces);
+  return m.fallbacks.emplace(language, std::move(faces)).first->second;
+}
+
+int FontQueryCount() {
+  Matcher& m = TheMatcher();
+  std::lock_guard<std::mutex> guard(m.lock);
+  return m.queries;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,67 @@
+// Composing one window onto a screen frame by the layered-window rules, in integer arithmetic
+// without a division per pixel.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi.h"
+#include "platform/headless_display.h"
+
+namespace platform {
+namespace {
+
+// t / 255 rounded to nearest, exact for 0 <= t <= 255 * 255.
+inline unsigned Div255(unsigned t) {
+  t += 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+bool IsKey(const BYTE* p, COLORREF key) {
+  return p[0] == GetBValue(key) && p[1] == GetGValue(key) && p[2] == GetRValue(key);
+}
+
+void ComposeRow(BYTE* d, const BYTE* s, int count, const PresentMode& mode) {
+  const unsigned ca = mode.constantAlpha;
+  if (!mode.perPixelAlpha && !mode.colorKey && ca == 255) {
+    std::memcpy(d, s, static_cast<std::size_t>(count) * 4);
+    for (int x = 0; x < count; ++x) d[x * 4 + 3] = 0xFF;
+    return;
+  }
+  for (int x = 0; x < count; ++x, d += 4, s += 4) {
+    if (mode.colorKey && IsKey(s, mode.key)) continue;
+    if (mode.perPixelAlpha) {
+      unsigned a = s[3];
+      unsigned c[3] = {s[0], s[1], s[2]};
+      if (ca != 255) {
+        for (unsigned& v : c) v = Div255(v * ca);
+        a = Div255(a * ca);
+      }
+      if (a == 0 && c[0] == 0 && c[1] == 0 && c[2] == 0) continue;
+      const unsigned inverse = 255 - a;
+      for (int i = 0; i < 3; ++i)
+        d[i] = static_cast<BYTE>(std::min(255u, c[i] + Div255(d[i] * inverse)));
+    } else if (ca == 255) {
+      std::memcpy(d, s, 3);
+    } else {
+      for (int i = 0; i < 3; ++i) d[i] = static_cast<BYTE>(Div255(s[i] * ca + d[i] * (255 - ca)));
+    }
+    d[3] = 0xFF;
+  }
+}
+
+}  // namespace
+
+void ComposeWindow(Frame* frame, POINT at, const SurfaceView& pixels, const PresentMode& mode) {
+  const int left = std::max<int>(0, at.x);
+  const int top = std::max<int>(0, at.y);
+  const int right = std::min<int>(frame->width, at.x + pixels.width);
+  const int bottom = std::min<int>(frame->height, at.y + pixels.height);
+  if (left >= right || top >= bottom) return;
+  for (int y = top; y < bottom; ++y) {
+    BYTE* d = frame->bgra.data() +
+              (static_cast<std::size_t>(y) * frame->width + static_cast<std::size_t>(left)) * 4;
+    const BYTE* s = pixels.Row(y - at.y) + static_cast<std::ptrdiff_t>(left - at.x) * 4;
+    ComposeRow(d, s, right - left, mode);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// The popup on the headless screen: its transparent rim shows the desktop, its buttons show
+// their faces, a drag from the option dialog's key-coloured background moves both windows by
+// the drag, and a press on the rim reaches what lies below (here nothing: the popup stays).
+#include "platform/display.h"
+#include "popup_fixture.h"
+
+namespace popup_test {
+namespace {
+
+using Screen = PopupTest;
+
+constexpr COLORREF kDesktop = RGB(30, 90, 150);
+
+TEST_F(Screen, TheRimShowsTheDesktopAndTheButtonsTheirFaces) {
+  host.display.SetDesktop(kDesktop);
+  host.Then([&] {
+    platform::Frame screen;
+    ASSERT_TRUE(platform::CaptureScreen(&screen));
+    EXPECT_EQ(screen.ColorAt(kPopupX, kPopupY + 90), kDesktop);
+    EXPECT_EQ(screen.ColorAt(kPopupX + kPopupWidth - 1, kPopupY), kDesktop);
+    // A corner of each face: near-black, navy or with the cyan frame, never the desktop or
+    // the key grey.
+    for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
+      const POINT c = ButtonCentre(k);
+      const COLORREF corner = screen.ColorAt(c.x - 88, c.y - 32);
+      EXPECT_NE(corner, kDesktop) << k;
+      EXPECT_NE(corner, RGB(128, 128, 128)) << k;
+    }
+  });
+  host.Key(VK_ESCAPE);
+  RunPopup();
+}
+
+TEST_F(Screen, ADragFromTheBackgroundMovesBothWindowsAndAPressOnTheRimDoesNot) {
+  const struct {
+    const char* name;
+    POINT press;  // relative to the popup
+    POINT moved;
+  } cases[] = {
+      {"key-coloured background", {363, 30}, {30, 20}},
+      {"transparent rim", {0, 90}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const POINT p{kPopupX + c.press.x, kPopupY + c.press.y};
+    RECT back{}, fore{};
+    host.MoveTo(p.x, p.y)
+        .Press(p.x, p.y)
+        .MoveTo(p.x + 10, p.y + 5)
+        .MoveTo(p.x + 30, p.y + 20)
+        .Release(p.x + 30, p.y + 20)
+        .Then([&] {
+          ::GetWindowRect(Backdrop().m_hWnd, &back);
+          ::GetWindowRect(Dialog().m_hWnd, &fore);
+        })
+        .Key(VK_ESCAPE);
+    RunPopup();
+    EXPECT_EQ(back.left, kPopupX + c.moved.x);
+    EXPECT_EQ(back.top, kPopupY + c.moved.y);
+    EXPECT_EQ(back.right - back.left, kPopupWidth);
+    EXPECT_TRUE(::EqualRect(&back, &fore));
+  }
+}
+
+}  // namespace
+}  // namespace popup_test
