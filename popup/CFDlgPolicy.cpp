@@ -4,10 +4,6 @@
 
 namespace {
 
-// ACLineStatus values; any other value means the system cannot tell.
-constexpr BYTE kLineOffline = 0;
-constexpr BYTE kLineOnline = 1;
-
 // The choice a power-button action preselects, or kChoiceNone for an action the popup does not
 // offer. Only power-off selects Shut down; a shutdown without power-off or with restart does not.
 MenuChoice ChoiceOfPowerAction(POWER_ACTION action) {
@@ -34,8 +30,9 @@ void CFDlg::UpdateChoiceFromPolicy() {
   POWER_POLICY powerPolicy{};
   if (!GetCurrentPowerPolicies(&globalPolicy, &powerPolicy)) return;
 
-  if (status.ACLineStatus == kLineOffline || status.ACLineStatus == kLineOnline) {
-    const POWER_ACTION action = status.ACLineStatus == kLineOffline
+  // Any other line status means the system cannot tell.
+  if (status.ACLineStatus == AC_LINE_OFFLINE || status.ACLineStatus == AC_LINE_ONLINE) {
+    const POWER_ACTION action = status.ACLineStatus == AC_LINE_OFFLINE
                                     ? globalPolicy.user.PowerButtonDc.Action
                                     : globalPolicy.user.PowerButtonAc.Action;
     const MenuChoice choice = ChoiceOfPowerAction(action);

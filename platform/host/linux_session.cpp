@@ -11,6 +11,7 @@
 
 #include "host/host_files.h"
 #include "host/linux_host.h"
+#include "platform/wts_session.h"
 
 namespace platform {
 namespace {
@@ -19,11 +20,6 @@ constexpr std::size_t kSessionIdBytes = 32;
 constexpr std::size_t kSessionFileBytes = 16 * 1024;
 
 constexpr DWORD kNoSession = 0xFFFFFFFF;
-
-// WTS_CONNECTSTATE_CLASS values.
-constexpr DWORD kWtsActive = 0;
-constexpr DWORD kWtsDisconnected = 4;
-constexpr DWORD kWtsInit = 9;
 
 std::optional<bool> Flag(std::string_view value) {
   if (value == "1" || value == "yes" || value == "true") return true;
@@ -70,12 +66,12 @@ LogindSession ParseLogindSession(std::string_view text) {
 }
 
 DWORD ConnectStateOf(const LogindSession& session) {
-  if (session.remote) return kWtsDisconnected;
-  if (session.state == "opening") return kWtsInit;
+  if (session.remote) return WTSDisconnected;
+  if (session.state == "opening") return WTSInit;
   // Older logind versions write no STATE=; ACTIVE= then decides.
   bool foreground =
       session.state.empty() ? session.active.value_or(false) : session.state == "active";
-  return foreground ? kWtsActive : kWtsDisconnected;
+  return foreground ? WTSActive : WTSDisconnected;
 }
 
 bool DisplayReachable(const std::function<const char*(const char*)>& getenv) {
