@@ -7,7 +7,9 @@
 //
 // The baseline, timed in the same iterations, is the floor for that work: one decode of the
 // backdrop's PNG (resource 136) by libpng straight into a buffer of its own, plus one copy of
-// the composed 726 x 179 frame. Reported as the ratio of the medians.
+// the composed 726 x 179 frame. Reported as the ratio of the wall-clock medians, and as the ratio
+// of the medians of this thread's processor time (cpu_ratio_...), which a busy machine does not
+// inflate; the wall clock also holds the simulator's answers.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -101,17 +103,21 @@ void BM_PopupStart(benchmark::State& state) {
   std::vector<std::uint8_t> frameTarget(frameBytes);
 
   bench::RatioSamples samples;
+  bench::RatioSamples cpuSamples;
   bool started = true;
   for (auto _ : state) {
     // The popup: its first idle moment is the end of its initialisation.
     bench::Clock::time_point initialised{};
+    double initialisedCpu = 0;
     CBkDlg* running = nullptr;
     host.Then([&] {
       initialised = bench::Clock::now();
+      initialisedCpu = bench::ThreadCpuSeconds();
       started = started && running->m_foreground != nullptr &&
                 FacesLoaded(*static_cast<CFDlg*>(running->m_foreground));
       running->PostMessage(WM_CLOSE);
     });
+    const double c0 = bench::ThreadCpuSeconds();
     const auto t0 = bench::Clock::now();
     {
       CBkDlg popup;
@@ -121,12 +127,15 @@ void BM_PopupStart(benchmark::State& state) {
     started = started && initialised != bench::Clock::time_point{};
 
     // The floor: one lean decode into the image's buffer and one copy of the frame.
+    const double c1 = bench::ThreadCpuSeconds();
     const auto t1 = bench::Clock::now();
     std::unique_ptr<std::uint8_t[]> decoded = LeanDecode(png, pngSize);
     if (decoded != nullptr) std::memcpy(frameTarget.data(), decoded.get(), frameBytes);
     benchmark::DoNotOptimize(frameTarget.data());
     const auto t2 = bench::Clock::now();
+    const double c2 = bench::ThreadCpuSeconds();
     started = started && decoded != nullptr;
+    cpuSamples.Add(initialisedCpu - c0, c2 - c1);
 
     samples.Add(bench::Seconds(t0, initialised), bench::Seconds(t1, t2));
     state.SetIterationTime(bench::Seconds(t0, initialised));
@@ -136,6 +145,7 @@ void BM_PopupStart(benchmark::State& state) {
     state.SkipWithError("the popup did not start with its faces, or the floor did not decode");
   }
   samples.Report(state, "ratio_to_decode_and_copy");
+  cpuSamples.Report(state, "cpu_ratio_to_decode_and_copy", "cpu_");
 }
 BENCHMARK(BM_PopupStart)->UseManualTime();
 

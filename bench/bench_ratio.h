@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,14 @@ inline double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
+// The processor time this thread has used, in seconds: unlike the wall clock, it does not grow
+// while other programs hold the processor.
+inline double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 class RatioSamples {
  public:
   void Add(double measuredSeconds, double baselineSeconds) {
@@ -26,13 +35,14 @@ class RatioSamples {
   }
 
   // Counters: `ratioName` (median measured / median baseline) and both medians in
-  // microseconds.
-  void Report(benchmark::State& state, const std::string& ratioName) {
+  // microseconds, their names starting with `prefix`.
+  void Report(benchmark::State& state, const std::string& ratioName,
+              const std::string& prefix = "") {
     const double measured = Median(m_measured);
     const double baseline = Median(m_baseline);
     state.counters[ratioName] = baseline > 0 ? measured / baseline : 0;
-    state.counters["median_us"] = measured * 1e6;
-    state.counters["baseline_median_us"] = baseline * 1e6;
+    state.counters[prefix + "median_us"] = measured * 1e6;
+    state.counters[prefix + "baseline_median_us"] = baseline * 1e6;
   }
 
   double MedianMeasured() { return Median(m_measured); }

@@ -49,6 +49,10 @@ bool ReadHeaderSteps(DecodeState* st) {
   png_set_read_fn(st->png, &st->source, ReadFromSource);
   png_set_user_limits(st->png, kMaxPngDimension, kMaxPngDimension);
   png_set_chunk_malloc_max(st->png, 8u << 20);
+  // Every IDAT chunk's bytes are already checked by the chunk's CRC, so the zlib stream's
+  // Adler-32 over the whole inflated image is not computed a second time (as browsers' decoders
+  // also skip it); a damaged chunk still fails its CRC.
+  png_set_option(st->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_read_info(st->png, st->info);
 
   png_uint_32 width = 0, height = 0;

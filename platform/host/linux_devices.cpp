@@ -10,24 +10,22 @@
 // order. No folder: the list is not available.
 //
 // The folder is listed on every walk, so a device that comes or goes is seen at once. A
-// device's attributes are fixed while it is present (sysfs makes a new entry for a device that
-// is added again), so they are read only for an entry that is new or changed since the previous
-// walk: one whose name, inode, or modification or status-change time differs. An entry whose
-// modification time is not yet in the past at the walk could change again within the same tick
-// of the kernel's file clock without its times changing, so it is read again on the next walk.
-// The platform's device manager likewise answers from its tree in memory, not from the devices.
+// device's attributes are fixed while it is present: sysfs makes a new entry, with a new inode
+// number, for a device that is added again. So they are read only for an entry that is new
+// since the previous walk, one whose name or inode number (as the listing itself gives it, with
+// no further call per entry) was not there; a walk over unchanged devices costs the listing
+// alone. The platform's device manager likewise answers from its tree in memory, not from the
+// devices.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/utsname.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/linux_host.h"
 #include "internal/utf.h"
@@ -38,26 +36,21 @@ namespace {
 // Longest attribute read; sysfs attributes are at most a page.
 constexpr std::size_t kMaxAttributeBytes = 4096;
 
-// The version of a device's entry (the device's folder, which sysfs links to).
-struct EntryVersion {
+struct Entry {
+  std::string name;
   ino_t inode = 0;
-  std::int64_t modifiedSeconds = 0;
-  std::int64_t modifiedNanoseconds = 0;
-  std::int64_t changedSeconds = 0;
-  std::int64_t changedNanoseconds = 0;
-  bool operator==(const EntryVersion&) const = default;
 };
 
 struct KnownDevice {
-  EntryVersion version;
+  Entry entry;
   std::u16string instanceId;
 };
 
-// The devices of the latest walk, by entry name, for the folder that walk listed.
+// The devices of the latest walk in name order, for the folder that walk listed.
 struct KnownDevices {
   std::mutex lock;
   std::string folder;
-  std::map<std::string, KnownDevice> byName;
+  std::vector<KnownDevice> devices;
 };
 
 KnownDevices& TheKnownDevices() {
@@ -101,17 +94,18 @@ std::u16string ReadInstanceId(int folderFd, const std::string& name) {
   return Utf8ToUtf16("ACPI\\" + hid + "\\" + uid);
 }
 
-// The entry names of a folder in name order; false when it cannot be listed.
-bool ListFolder(DIR* folder, std::vector<std::string>* names) {
+// The entries of a folder in name order; false when it cannot be listed.
+bool ListFolder(DIR* folder, std::vector<Entry>* entries) {
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(folder);
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names->emplace_back(name);
+    if (name != "." && name != "..") entries->push_back({std::string(name), entry->d_ino});
   }
   if (errno != 0) return false;
-  std::sort(names->begin(), names->end());
+  std::sort(entries->begin(), entries->end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return true;
 }
 
@@ -129,41 +123,32 @@ std::optional<std::vector<DeviceRecord>> LinuxHost::SystemDevices() {
   const std::string folderPath = (m_root / "sys/bus/acpi/devices").string();
   DIR* folder = ::opendir(folderPath.c_str());
   if (folder == nullptr) return std::nullopt;
-  std::vector<std::string> names;
-  if (!ListFolder(folder, &names)) {
+  std::vector<Entry> entries;
+  if (!ListFolder(folder, &entries)) {
     ::closedir(folder);
     return std::nullopt;
   }
   const int folderFd = ::dirfd(folder);
-  timespec walkStart{};
-  clock_gettime(CLOCK_REALTIME_COARSE, &walkStart);
 
   KnownDevices& known = TheKnownDevices();
   std::lock_guard guard(known.lock);
-  if (known.folder != folderPath) {
-    known.folder = folderPath;
-    known.byName.clear();
-  }
-  std::map<std::string, KnownDevice> present;
+  std::vector<KnownDevice> previous;
+  if (known.folder == folderPath) previous = std::move(known.devices);
+  known.folder = folderPath;
+  known.devices.clear();
+  known.devices.reserve(entries.size());
   std::vector<DeviceRecord> devices;
-  devices.reserve(names.size());
-  for (const std::string& name : names) {
-    struct stat st {};
-    const bool stamped = ::fstatat(folderFd, name.c_str(), &st, 0) == 0;
-    const EntryVersion version{st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
-                               st.st_ctim.tv_nsec};
-    auto it = known.byName.find(name);
-    std::u16string id = stamped && it != known.byName.end() && it->second.version == version
-                            ? std::move(it->second.instanceId)
-                            : ReadInstanceId(folderFd, name);
+  devices.reserve(entries.size());
+  // Both lists are in name order: one pass pairs each entry with the device of its name.
+  auto before = previous.begin();
+  for (Entry& entry : entries) {
+    while (before != previous.end() && before->entry.name < entry.name) ++before;
+    const bool same = before != previous.end() && before->entry.name == entry.name &&
+                      before->entry.inode == entry.inode;
+    std::u16string id = same ? std::move(before->instanceId) : ReadInstanceId(folderFd, entry.name);
     devices.push_back({u"ACPI", id});
-    // An entry that cannot be stamped, or that may still change unseen, is read again.
-    const bool settled =
-        st.st_mtim.tv_sec < walkStart.tv_sec ||
-        (st.st_mtim.tv_sec == walkStart.tv_sec && st.st_mtim.tv_nsec < walkStart.tv_nsec);
-    if (stamped && settled) present.emplace(name, KnownDevice{version, std::move(id)});
+    known.devices.push_back({std::move(entry), std::move(id)});
   }
-  known.byName = std::move(present);
   ::closedir(folder);
   return devices;
 }

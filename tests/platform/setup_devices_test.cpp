@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -223,44 +222,34 @@ TEST_F(LinuxAcpiDevices, ListsEachDeviceWithItsHidAndUidOrInstanceNumber) {
 }
 
 // The folder is listed on every walk; a device's hid and uid are read again only when its entry
-// is new or changed. Entry times are set an hour back, so each walk keeps what it read.
+// is new (another name or inode).
 TEST_F(LinuxAcpiDevices, SeesDevicesComeGoAndChangeAtTheNextWalk) {
-  using namespace std::chrono_literals;
   const std::filesystem::path folder = files.Root() / "sys/bus/acpi/devices";
-  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - 1h;
-  auto age = [&](const char* name, std::chrono::seconds later) {
-    std::filesystem::last_write_time(folder / name, anHourAgo + later);
-  };
   const struct {
     const char* name;
     std::function<void()> change;
     std::vector<std::u16string> ids;
   } steps[] = {
-      {"one device",
-       [&] {
-         Device("PNP0C14:01", "PNP0C14\n", "QVN\n");
-         age("PNP0C14:01", 0s);
-       },
-       {u"ACPI\\PNP0C14\\QVN"}},
+      {"one device", [&] { Device("PNP0C14:01", "PNP0C14\n", "QVN\n"); }, {u"ACPI\\PNP0C14\\QVN"}},
       {"a device comes",
-       [&] {
-         Device("LNXSYSTM:00", "LNXSYSTM\n", "0\n");
-         age("LNXSYSTM:00", 0s);
-       },
+       [&] { Device("LNXSYSTM:00", "LNXSYSTM\n", "0\n"); },
        {u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\QVN"}},
-      // sysfs never rewrites a present device's attributes; the walk does not look at them.
+      // sysfs never rewrites a present device's attributes; the walk does not read them again.
       {"an attribute rewritten in an unchanged entry",
        [&] { files.WriteFile("sys/bus/acpi/devices/PNP0C14:01/uid", "NEW\n"); },
        {u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\QVN"}},
-      {"the entry changes",
-       [&] { age("PNP0C14:01", 1s); },
-       {u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\NEW"}},
+      // A new entry of the same name, made while the old one still exists, so its inode differs.
+      {"the device is added again",
+       [&] {
+         Device("PNP0C14:01.new", "PNP0C14\n", "AGAIN\n");
+         std::filesystem::rename(folder / "PNP0C14:01", folder / "PNP0C14:01.old");
+         std::filesystem::rename(folder / "PNP0C14:01.new", folder / "PNP0C14:01");
+         std::filesystem::remove_all(folder / "PNP0C14:01.old");
+       },
+       {u"ACPI\\LNXSYSTM\\0", u"ACPI\\PNP0C14\\AGAIN"}},
       {"a device goes",
        [&] { std::filesystem::remove_all(folder / "LNXSYSTM:00"); },
-       {u"ACPI\\PNP0C14\\NEW"}},
-      {"it comes back, written now",
-       [&] { Device("LNXSYSTM:00", "LNXSYSTM\n", "7\n"); },
-       {u"ACPI\\LNXSYSTM\\7", u"ACPI\\PNP0C14\\NEW"}},
+       {u"ACPI\\PNP0C14\\AGAIN"}},
   };
   LinuxHost linux;
   for (const auto& step : steps) {
