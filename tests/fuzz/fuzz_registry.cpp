@@ -35,7 +35,9 @@ void QueryValue(HKEY key, const std::u16string& name, const platform::RegistryVa
     std::abort();
   }
   if (needed == 0) return;
-  std::vector<BYTE> shortBuffer(needed - 1, 0xA5);
+  // A value of one byte gets a one-byte block offered as empty: an empty vector's data() is
+  // null, and a null buffer asks for the size instead.
+  std::vector<BYTE> shortBuffer(std::max<DWORD>(needed - 1, 1), 0xA5);
   size = needed - 1;
   if (RegQueryValueExW(key, name.c_str(), nullptr, nullptr, shortBuffer.data(), &size) !=
           ERROR_MORE_DATA ||
