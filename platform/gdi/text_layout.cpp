@@ -1,10 +1,10 @@
 // Text layout for DrawTextW and TextOutW: characters, prefixes, advances and line breaking.
 #include "gdi/text_layout.h"
 
+#include "internal/utf.h"
+
 namespace platform::gdi {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsLineBreak(char32_t c) {
   return c == U'\r' || c == U'\n';
@@ -67,14 +67,7 @@ std::vector<TextItem> DecodeText(std::u16string_view text, UINT format) {
   items.reserve(text.size());
   bool underlineNext = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
-    }
+    char32_t c = DecodeUtf16At(text, &i);
     if (prefixes && c == U'&' && !underlineNext) {
       underlineNext = true;
       continue;

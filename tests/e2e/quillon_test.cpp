@@ -230,7 +230,6 @@ TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce
   EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(0, 0, 0)"));
 }
 
-
 TEST_F(QuillonProcess, AFullOrClosedStandardOutputLosesTheLineNotTheAction) {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
   // `quillon | head -n1` after head has gone: no reader. An undrained pipe: full.
