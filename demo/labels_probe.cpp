@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "popup/LabelSet.h"
 
 namespace {

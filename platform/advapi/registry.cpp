@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "internal/case_fold.h"
-#include "internal/handle_table.h"
-#include "internal/registry_file.h"
+#include "advapi/registry_file.h"
+#include "kernel/case_fold.h"
+#include "kernel/handle_table.h"
 #include "platform/advapi_registry.h"
 #include "platform/host.h"
 

@@ -11,12 +11,12 @@
 //   [-HKEY_LOCAL_MACHINE\...] and "Name"=-         deletions, as an import would apply them
 //
 // The header line and ';' comments are skipped like any line that is neither a key nor a value.
-#include "internal/registry_file.h"
+#include "advapi/registry_file.h"
 
 #include <optional>
 
-#include "internal/case_fold.h"
-#include "internal/text_file.h"
+#include "kernel/case_fold.h"
+#include "kernel/text_file.h"
 
 namespace platform {
 namespace {

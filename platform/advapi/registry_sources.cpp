@@ -1,15 +1,15 @@
 // The files the registry is read from: the one registry file and the drop-in files beside it,
 // so that several installed packages can each add their keys without editing a shared file.
-// Each file's parsed image is kept per version of the file (internal/file_cache.h).
+// Each file's parsed image is kept per version of the file (kernel/file_cache.h).
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "internal/file_cache.h"
-#include "internal/registry_file.h"
-#include "internal/text_file.h"
+#include "advapi/registry_file.h"
+#include "kernel/file_cache.h"
+#include "kernel/text_file.h"
 
 namespace platform {
 namespace {

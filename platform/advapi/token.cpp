@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "internal/case_fold.h"
-#include "internal/handle_table.h"
-#include "internal/token_state.h"
-#include "internal/utf.h"
+#include "advapi/token_state.h"
+#include "kernel/case_fold.h"
+#include "kernel/handle_table.h"
+#include "kernel/utf.h"
 #include "platform/advapi_token.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"

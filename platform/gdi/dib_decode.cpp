@@ -3,7 +3,7 @@
 // compression, colour-table size, bit masks and the rows (stride x height) must all lie within
 // the bytes given. Anything else is refused; nothing outside the data is ever read.
 
-#include "internal/dib_decode.h"
+#include "gdi/dib_decode.h"
 
 namespace platform::gdi {
 namespace {

@@ -1,6 +1,6 @@
 // The draw-call recorder: drawing calls described to a recorder that tests install, for what
 // pixels cannot show (the exact characters and count a caller passed, a terminator included).
-#include "internal/draw_calls.h"
+#include "gdi/draw_calls.h"
 
 namespace platform::gdi {
 namespace {

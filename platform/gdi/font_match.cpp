@@ -16,7 +16,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 
 namespace platform::gdi {
 namespace {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "internal/gdi_dc.h"
+#include "gdi/dc.h"
 #include "platform/gdi.h"
 
 namespace platform::gdi {

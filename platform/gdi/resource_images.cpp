@@ -11,9 +11,9 @@
 #include <mutex>
 #include <utility>
 
+#include "gdi/dib_decode.h"
+#include "gdi/icon_image.h"
 #include "gdi/object_table.h"
-#include "internal/dib_decode.h"
-#include "internal/icon_image.h"
 #include "platform/kernel_handles.h"
 
 namespace platform {

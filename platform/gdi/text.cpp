@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <string>
 
+#include "gdi/dc.h"
+#include "gdi/draw_calls.h"
 #include "gdi/text_layout.h"
 #include "gdi/text_paint.h"
-#include "internal/draw_calls.h"
-#include "internal/gdi_dc.h"
 #include "platform/gdi_text.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_locale.h"

@@ -1,7 +1,7 @@
 // Text layout for DrawTextW and TextOutW: characters, prefixes, advances and line breaking.
 #include "gdi/text_layout.h"
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 
 namespace platform::gdi {
 namespace {

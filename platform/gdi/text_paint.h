@@ -2,8 +2,8 @@
 // fills of an opaque background and of underlines, on a 32-bit surface within a clip.
 #pragma once
 
+#include "gdi/dc.h"
 #include "gdi/font_cache.h"
-#include "internal/gdi_dc.h"
 
 namespace platform::gdi {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "internal/pixel_buffer.h"
+#include "gdiplus/pixel_buffer.h"
 #include "platform/gdiplus.h"
 
 namespace Gdiplus {

@@ -6,8 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "gdi/dc.h"
 #include "gdiplus/gp_objects.h"
-#include "internal/gdi_dc.h"
 
 namespace Gdiplus {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "internal/global_memory.h"
+#include "kernel/global_memory.h"
 #include "platform/com_stream.h"
 #include "platform/kernel_global.h"
 

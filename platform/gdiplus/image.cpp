@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "gdiplus/gp_objects.h"
-#include "internal/png_decode.h"
+#include "gdiplus/png_decode.h"
 
 namespace Gdiplus {
 namespace {

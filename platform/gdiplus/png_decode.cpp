@@ -3,7 +3,7 @@
 // destruction: the reader's state lives in a caller-owned record, and the pixel buffer and row
 // table are made between the two jump-guarded steps, where an allocation failure is an ordinary
 // result. The rows are decoded straight into the buffer the image keeps.
-#include "internal/png_decode.h"
+#include "gdiplus/png_decode.h"
 
 #include <png.h>
 

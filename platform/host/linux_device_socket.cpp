@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "host/linux_host.h"
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/device_wire.h"
 
 namespace platform {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "host/linux_host.h"
-#include "internal/utf.h"
+#include "kernel/utf.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Simple case folding for name comparisons.
-#include "internal/case_fold.h"
+#include "kernel/case_fold.h"
 
 namespace platform {
 

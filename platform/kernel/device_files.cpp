@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/handle_table.h"
-#include "internal/utf.h"
+#include "kernel/handle_table.h"
+#include "kernel/utf.h"
 #include "platform/host.h"
 #include "platform/kernel_devices.h"
 #include "platform/kernel_handles.h"

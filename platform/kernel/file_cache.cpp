@@ -7,7 +7,7 @@
 //    system keeping times as fine as the clock's tick, as ext4, XFS, Btrfs and tmpfs do.
 //  - Only small files are kept (kMaxKeptBytes), and only the few most recently used
 //    (kMaxEntries), so a large or hostile file costs memory only while it is used.
-#include "internal/file_cache.h"
+#include "kernel/file_cache.h"
 
 #include <time.h>
 

@@ -1,6 +1,6 @@
 // Global memory blocks. A fixed block's handle is its address, as on the platform; a movable
 // block's handle is a separate token whose GlobalLock gives the address and counts locks.
-#include "internal/global_memory.h"
+#include "kernel/global_memory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include <map>
 #include <mutex>
 
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/kernel_handles.h"
 
 namespace platform {
@@ -60,9 +60,13 @@ std::size_t OpenHandleCount() {
 
 }  // namespace platform
 
-DWORD GetLastError() { return platform::t_lastError; }
+DWORD GetLastError() {
+  return platform::t_lastError;
+}
 
-void SetLastError(DWORD error) { platform::t_lastError = error; }
+void SetLastError(DWORD error) {
+  platform::t_lastError = error;
+}
 
 BOOL CloseHandle(HANDLE handle) {
   if (!platform::RemoveHandle(handle)) {
@@ -72,4 +76,6 @@ BOOL CloseHandle(HANDLE handle) {
   return TRUE;
 }
 
-HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
+HANDLE GetCurrentProcess() {
+  return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+}

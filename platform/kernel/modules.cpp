@@ -3,8 +3,8 @@
 // offers such an export adds one line to kExports.
 #include <string_view>
 
-#include "internal/case_fold.h"
-#include "internal/utf.h"
+#include "kernel/case_fold.h"
+#include "kernel/utf.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_modules.h"
 #include "platform/kernel_resources.h"

@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "internal/handle_table.h"
-#include "internal/mutex_object.h"
-#include "internal/named_objects.h"
-#include "internal/utf.h"
+#include "kernel/handle_table.h"
+#include "kernel/mutex_object.h"
+#include "kernel/named_objects.h"
+#include "kernel/utf.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"

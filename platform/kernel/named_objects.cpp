@@ -1,6 +1,6 @@
-// Named objects as lock files in the session's named-object folder (see internal/named_objects.h
+// Named objects as lock files in the session's named-object folder (see kernel/named_objects.h
 // for the protocol).
-#include "internal/named_objects.h"
+#include "kernel/named_objects.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "internal/sha256.h"
+#include "kernel/sha256.h"
 
 namespace platform {
 namespace {

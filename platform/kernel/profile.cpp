@@ -3,7 +3,7 @@
 // rules for the caller's buffer and the last error.
 //
 // As the platform keeps the profile it read in memory, the decoded and indexed text of a file is
-// kept per version of the file (internal/file_cache.h): a program that reads six keys reads the
+// kept per version of the file (kernel/file_cache.h): a program that reads six keys reads the
 // file once, and a file that has changed is read again on its next use.
 //
 // The reader looks at no more than the first kMaxProfileBytes bytes of a file; the rest is
@@ -11,10 +11,10 @@
 // keeps a damaged or hostile file from costing unbounded memory or time.
 #include <string>
 
-#include "internal/file_cache.h"
-#include "internal/profile_text.h"
-#include "internal/text_file.h"
-#include "internal/utf.h"
+#include "kernel/file_cache.h"
+#include "kernel/profile_text.h"
+#include "kernel/text_file.h"
+#include "kernel/utf.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_profile.h"

@@ -12,13 +12,13 @@
 //    literal and '#' is never a comment. Lines before the first section are unreachable.
 //  - Spaces and tabs around names and values are ignored; one pair of quotes (the same quote
 //    character, '"' or '\'') enclosing the whole value is removed, and only that pair.
-#include "internal/profile_text.h"
+#include "kernel/profile_text.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "internal/case_fold.h"
-#include "internal/text_file.h"
+#include "kernel/case_fold.h"
+#include "kernel/text_file.h"
 
 namespace platform {
 namespace {

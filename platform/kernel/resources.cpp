@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "internal/case_fold.h"
+#include "kernel/case_fold.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_resources.h"
 

@@ -1,5 +1,5 @@
 // SHA-256 as FIPS 180-4 defines it: 64-byte blocks, a 64-round compression, big-endian words.
-#include "internal/sha256.h"
+#include "kernel/sha256.h"
 
 namespace platform {
 namespace {

@@ -17,7 +17,7 @@
 #include <ctime>
 #include <memory>
 
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_standard_output.h"
 

@@ -1,5 +1,5 @@
 // Bounded reads of configuration text files and their decoding by byte-order mark.
-#include "internal/text_file.h"
+#include "kernel/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // UTF-8 <-> UTF-16 conversion used wherever the stand-in meets Linux text.
-#include "internal/utf.h"
+#include "kernel/utf.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "platform/afx_app.h"
 #include "platform/afx_wnd.h"
 #include "platform/host.h"

@@ -1,6 +1,6 @@
 // ExitWindowsEx: log-off, shutdown, restart or power-off, reported to the host. Everything but
 // a log-off needs the shutdown privilege enabled in the process token, as on the platform.
-#include "internal/token_state.h"
+#include "advapi/token_state.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/power.h"

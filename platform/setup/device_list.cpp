@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/setup_devices.h"

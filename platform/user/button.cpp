@@ -13,8 +13,8 @@
 // - Space pressed on the focused button pushes it; released, it clicks it.
 // - Owner-draw buttons are drawn by their parent through WM_DRAWITEM; the others ask their
 //   parent for colours with WM_CTLCOLORBTN.
-#include "internal/user_windows.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 

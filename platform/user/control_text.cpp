@@ -1,6 +1,6 @@
 // The text, font and enable messages that the standard Button and Static controls answer alike.
-#include "internal/user_windows.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 

@@ -1,9 +1,9 @@
 // The default window procedure: what a window does with a message its own procedure passes on.
 #include <algorithm>
 
-#include "internal/user_windows.h"
 #include "platform/gdi.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 

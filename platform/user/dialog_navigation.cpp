@@ -11,9 +11,9 @@
 // - A push button that takes the focus this way looks like the default button (BS_DEFPUSHBUTTON
 //   through BM_SETSTYLE) while DM_GETDEFID keeps its id; when a control that is not a push
 //   button takes the focus, the default id's button looks like the default again.
-#include "internal/user_dialog.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/dialog.h"
 
 namespace platform::user {
 namespace {

@@ -7,8 +7,8 @@
 // font's 8 x 16.
 #include <cstring>
 
-#include "internal/user_dialog.h"
 #include "platform/win32.h"
+#include "user/dialog.h"
 
 namespace platform::user {
 namespace {

@@ -2,9 +2,9 @@
 // target, unscaled, and describes the call to the draw-call recorder.
 #include <algorithm>
 
-#include "internal/draw_calls.h"
-#include "internal/gdi_dc.h"
-#include "internal/icon_image.h"
+#include "gdi/dc.h"
+#include "gdi/draw_calls.h"
+#include "gdi/icon_image.h"
 #include "platform/kernel_handles.h"
 #include "platform/user_draw.h"
 #include "platform/win32.h"

@@ -1,9 +1,9 @@
 // Focus and activation: one active top-level window and one focus window of the thread.
 // Activation sends WM_NCACTIVATE and WM_ACTIVATE to the window that loses it and then to the
 // one that gains it; the default handling of WM_ACTIVATE gives the focus to the window.
-#include "internal/user_windows.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "internal/user_windows.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

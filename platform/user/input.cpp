@@ -15,11 +15,11 @@
 // - A press on a window of an inactive top-level window asks WM_MOUSEACTIVATE first.
 #include <cstdlib>
 
-#include "internal/user_queue.h"
-#include "internal/user_windows.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/queue.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

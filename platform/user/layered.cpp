@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "internal/gdi_dc.h"
-#include "internal/user_windows.h"
+#include "gdi/dc.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <deque>
 
-#include "internal/user_queue.h"
-#include "internal/user_windows.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/queue.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

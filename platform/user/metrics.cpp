@@ -5,11 +5,11 @@
 // 4-pixel sizing frame plus 4 of padding, a 1-pixel border. A caption with a fixed frame thus
 // grows a client rectangle by 3 pixels left, right and bottom and by 26 on top. Other
 // resolutions scale these by dpi / 96.
-#include "internal/user_windows.h"
 #include "platform/gdi.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

@@ -10,12 +10,12 @@
 //   WM_ERASEBKGND when asked, and the window counts as validated from there.
 #include <map>
 
-#include "internal/gdi_dc.h"
-#include "internal/user_queue.h"
-#include "internal/user_windows.h"
+#include "gdi/dc.h"
 #include "platform/gdi.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/queue.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

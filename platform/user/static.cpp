@@ -1,8 +1,8 @@
 // The standard Static control: text and owner-drawn statics. A static without SS_NOTIFY is
 // transparent to the pointer (WM_NCHITTEST answers HTTRANSPARENT), so presses reach what lies
 // beneath it; its parent gives its colours through WM_CTLCOLORSTATIC.
-#include "internal/user_windows.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 

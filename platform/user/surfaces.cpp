@@ -8,10 +8,10 @@
 #include <cstring>
 #include <map>
 
-#include "internal/gdi_dc.h"
-#include "internal/user_windows.h"
+#include "gdi/dc.h"
 #include "platform/host.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <map>
 
-#include "internal/user_windows.h"
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "internal/case_fold.h"
-#include "internal/user_windows.h"
-#include "internal/utf.h"
+#include "kernel/case_fold.h"
+#include "kernel/utf.h"
 #include "platform/kernel_handles.h"
 #include "platform/user_dialog.h"
 #include "platform/user_window.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

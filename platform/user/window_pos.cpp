@@ -3,9 +3,9 @@
 // the coordinate conversions.
 #include <algorithm>
 
-#include "internal/user_windows.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/windows.h"
 
 namespace platform::user {
 namespace {

@@ -2,7 +2,7 @@
 // be opened (a display is reachable and the session is not locked).
 #include "platform/input_desktop.h"
 
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 

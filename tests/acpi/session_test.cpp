@@ -1,7 +1,7 @@
 // Device discovery and the session: the device walk's kinds, the open and close of the control
 // device, the WOW64 flag, the state query and the device-type line.
 #include "acpi_fixture.h"
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 
 namespace acpitest {
 namespace {

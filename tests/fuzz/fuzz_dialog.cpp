@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "internal/handle_table.h"
-#include "internal/user_dialog.h"
+#include "kernel/handle_table.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
+#include "user/dialog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "internal/dib_decode.h"
+#include "gdi/dib_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly the input's size, so any read past it is caught.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "internal/png_decode.h"
+#include "gdiplus/png_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> bytes(data, data + size);

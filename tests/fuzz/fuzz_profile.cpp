@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/case_fold.h"
-#include "internal/text_file.h"
+#include "kernel/case_fold.h"
+#include "kernel/text_file.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/registry_file.h"
-#include "internal/text_file.h"
+#include "advapi/registry_file.h"
+#include "kernel/text_file.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

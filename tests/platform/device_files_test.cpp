@@ -2,7 +2,7 @@
 // failures, CloseHandle.
 #include <gtest/gtest.h>
 
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

@@ -1,14 +1,14 @@
 // Packed-DIB decoding and the loaders over it (LoadBitmapW, LoadIconW): the pixel formats the
 // loader takes, and a table of damaged headers, each refused without reading past the data.
-#include "internal/dib_decode.h"
+#include "gdi/dib_decode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "internal/gdi_dc.h"
-#include "internal/icon_image.h"
+#include "gdi/dc.h"
+#include "gdi/icon_image.h"
 #include "platform/win32.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "internal/gdi_dc.h"
+#include "gdi/dc.h"
 #include "platform/win32.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "gdi/font_cache.h"
 #include "gdi/font_match.h"
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "internal/gdi_dc.h"
-#include "internal/png_decode.h"
+#include "gdi/dc.h"
+#include "gdiplus/png_decode.h"
 #include "platform/win32.h"
 #include "png_fixture.h"
 

@@ -1,8 +1,8 @@
 // The host seam: path mapping under the file root, effect formatting, host installation.
 #include <gtest/gtest.h>
 
-#include "internal/handle_table.h"
-#include "internal/utf.h"
+#include "kernel/handle_table.h"
+#include "kernel/utf.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

@@ -11,8 +11,8 @@
 
 #include "child_process.h"
 #include "host/linux_host.h"
-#include "internal/mutex_object.h"
-#include "internal/named_objects.h"
+#include "kernel/mutex_object.h"
+#include "kernel/named_objects.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"
 #include "platform/scripted_host.h"

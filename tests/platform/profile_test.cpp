@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

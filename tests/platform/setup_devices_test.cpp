@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "host/linux_host.h"
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

@@ -1,5 +1,5 @@
 // SHA-256: published vectors and the padding boundaries (55, 56 and 64 bytes).
-#include "internal/sha256.h"
+#include "kernel/sha256.h"
 
 #include <gtest/gtest.h>
 

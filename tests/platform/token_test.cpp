@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
+#include "advapi/token_state.h"
 #include "host/linux_host.h"
-#include "internal/token_state.h"
 #include "platform/advapi_token.h"
 #include "platform/kernel_handles.h"
 #include "platform/scripted_host.h"

@@ -1,9 +1,8 @@
 // The dialog manager: templates and dialog units, creation order, modal and modeless dialogs,
 // EndDialog at any time, WM_CLOSE, keyboard navigation, the default button and colours.
-#include "internal/user_dialog.h"
-
 #include <cstring>
 
+#include "user/dialog.h"
 #include "user_test_support.h"
 
 namespace {

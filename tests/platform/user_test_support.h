@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 

@@ -2,7 +2,7 @@
 // privilege, and the token handle is closed again either way.
 #include <gtest/gtest.h>
 
-#include "internal/handle_table.h"
+#include "kernel/handle_table.h"
 #include "platform/scripted_host.h"
 #include "popup/PowerActions.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gdi/dc.h"
 #include "images.h"
-#include "internal/gdi_dc.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
 #include "quillon_resources.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "internal/draw_calls.h"
-#include "internal/gdi_dc.h"
+#include "gdi/dc.h"
+#include "gdi/draw_calls.h"
 #include "ui_test_support.h"
 
 namespace ui_test {

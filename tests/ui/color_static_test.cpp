@@ -3,8 +3,8 @@
 // on a transparent background, and never erasing.
 #include <cstring>
 
-#include "internal/draw_calls.h"
-#include "internal/gdi_dc.h"
+#include "gdi/dc.h"
+#include "gdi/draw_calls.h"
 #include "ui_test_support.h"
 
 namespace ui_test {

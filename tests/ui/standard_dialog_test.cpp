@@ -1,7 +1,7 @@
 // The colour-keyed foreground dialog: layering with its key colour at initialisation, the key
 // brush for its own background only, OK and Cancel closing the owner before the dialog itself,
 // and the brush handle going with the window.
-#include "internal/gdi_dc.h"
+#include "gdi/dc.h"
 #include "ui_test_support.h"
 
 namespace ui_test {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/utf.h"
+#include "kernel/utf.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"
 

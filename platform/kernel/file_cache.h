@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/text_file.h"
+#include "kernel/text_file.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "internal/pixel_buffer.h"
+#include "gdiplus/pixel_buffer.h"
 
 namespace platform::gdiplus {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/user_windows.h"
 #include "platform/user_dialog.h"
+#include "user/windows.h"
 
 namespace platform::user {
 
