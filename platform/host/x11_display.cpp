@@ -578,10 +578,11 @@ std::vector<InputEvent> X11Display::WaitForEvents(std::optional<std::uint64_t> t
   std::vector<InputEvent> out;
   XFlush(m_x);
   if (XPending(m_x) == 0) {
-    pollfd p{ConnectionNumber(m_x), POLLIN, 0};
+    // The connection and the host's wake descriptor (poll skips a negative one).
+    pollfd p[2] = {{ConnectionNumber(m_x), POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
     const int wait =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
-    if (::poll(&p, 1, wait) < 0 && errno != EINTR) return out;
+    if (::poll(p, 2, wait) < 0 && errno != EINTR) return out;
   }
   while (XPending(m_x) > 0) {
     XEvent e;
