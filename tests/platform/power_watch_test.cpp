@@ -1,8 +1,9 @@
 // The Linux host's watch of the power status, with real time and a real bus: UPower on the
 // tests' private bus (the fake UPower), whose OnBattery decides the line and whose news wakes an
-// idle message loop; without UPower, the power-supply files of a fake machine, read again while
-// a window exists. The fake machine's files always say mains, so each broadcast shows where its
-// status came from. Every wait ends on the broadcast, or fails on a timer far beyond it.
+// idle message loop; without UPower (or without a bus, or with one that never answers), the
+// power-supply files of a fake machine, read again while a window exists. The fake machine's files
+// always say mains, so each broadcast shows where its status came from. Every wait ends on the
+// broadcast, or fails on a timer far beyond it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,6 +15,7 @@
 #include "platform/win32.h"
 #include "private_bus.h"
 #include "scoped_env.h"
+#include "silent_socket.h"
 #include "user_test_support.h"
 
 namespace platform {
@@ -97,17 +99,60 @@ TEST_F(PowerWatchOnLinux, UPowersOnBatteryDecidesTheLineAndEachFlipIsBroadcastOn
   EXPECT_EQ(lines, (std::vector<BYTE>{AC_LINE_OFFLINE, AC_LINE_ONLINE}));
 }
 
-TEST_F(PowerWatchOnLinux, WithoutUPowerTheFilesAreReadAgainWhileAWindowExists) {
-  // No bus under a fake root; a bus without UPower on it.
+TEST_F(PowerWatchOnLinux, WhenUPowerLeavesTheBusTheFilesDecideAtOnce) {
   testsupport::PrivateBus bus;
   ASSERT_FALSE(bus.Address().empty()) << bus.Error();
-  for (const char* address : {static_cast<const char*>(nullptr), bus.Address().c_str()}) {
-    SCOPED_TRACE(address != nullptr ? "a bus without UPower" : "no bus");
-    ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", address);
+  ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", bus.Address().c_str());
+  std::optional<FakeUPower> upower(std::in_place, bus.Address(), true);
+  ASSERT_TRUE(upower->Serving()) << upower->Error();
+
+  std::optional<BYTE> before;
+  const std::vector<BYTE> lines = LinesBroadcast(
+      [&] {
+        SYSTEM_POWER_STATUS status{};
+        GetSystemPowerStatus(&status);
+        before = status.ACLineStatus;
+        upower.reset();
+      },
+      [](int, BYTE) { return true; });
+  EXPECT_EQ(before, AC_LINE_OFFLINE) << "UPower's word";
+  EXPECT_EQ(lines, (std::vector<BYTE>{AC_LINE_ONLINE})) << "the files' word";
+}
+
+TEST_F(PowerWatchOnLinux, WithoutUPowerTheFilesAreReadAgainWhileAWindowExists) {
+  // UPower saying "on battery" where only sd-bus's own idea of the system bus leads.
+  testsupport::PrivateBus machineBus;
+  ASSERT_FALSE(machineBus.Address().empty()) << machineBus.Error();
+  FakeUPower upower(machineBus.Address(), true);
+  ASSERT_TRUE(upower.Serving()) << upower.Error();
+  ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", machineBus.Address().c_str());
+  testsupport::PrivateBus emptyBus;
+  ASSERT_FALSE(emptyBus.Address().empty()) << emptyBus.Error();
+  testsupport::SilentSocket silent(files.Root() / "silent");
+  ASSERT_TRUE(silent.Listening());
+
+  const struct {
+    const char* what;
+    std::string address;
+  } cases[] = {
+      {"a fake root: no bus", ""},
+      {"a bus without UPower", emptyBus.Address()},
+      {"a bus that never answers", silent.Address()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", c.address.empty() ? nullptr : c.address.c_str());
     files.WriteFile("sys/class/power_supply/AC/online", "1\n");
-    const std::vector<BYTE> lines =
-        LinesBroadcast([&] { files.WriteFile("sys/class/power_supply/AC/online", "0\n"); },
-                       [](int, BYTE) { return true; });
+    std::optional<BYTE> before;
+    const std::vector<BYTE> lines = LinesBroadcast(
+        [&] {
+          SYSTEM_POWER_STATUS status{};
+          GetSystemPowerStatus(&status);
+          before = status.ACLineStatus;
+          files.WriteFile("sys/class/power_supply/AC/online", "0\n");
+        },
+        [](int, BYTE) { return true; });
+    EXPECT_EQ(before, AC_LINE_ONLINE);
     EXPECT_EQ(lines, (std::vector<BYTE>{AC_LINE_OFFLINE}));
   }
 }
