@@ -50,6 +50,9 @@ class LinuxHost : public Host {
  private:
   // A session's state from logind: over the bus, or from its file when the bus does not answer.
   std::optional<LogindSession> SessionState(DWORD sessionId);
+  // Whether windows are shown anywhere: an X server answered, or the headless screen was asked
+  // for.
+  bool HasDisplay();
   // Whether a person could answer a window here: a display is there and no other program
   // holds its keyboard (a screen locker does).
   bool DisplayReachable();

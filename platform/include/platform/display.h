@@ -140,6 +140,9 @@ class Display {
   // Whether another program holds the keyboard (a screen locker does), so that nothing shown
   // here could be answered.
   virtual bool KeyboardHeldElsewhere() { return false; }
+  // Turns the screen on where it was blanked and restarts the wait before it blanks again
+  // (SetThreadExecutionState with ES_DISPLAY_REQUIRED).
+  virtual void WakeScreen() {}
 
  protected:
   int WakeDescriptor() const { return m_wakeFd; }
