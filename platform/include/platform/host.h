@@ -84,11 +84,11 @@ class Host {
 
   // Watching the power status, while the process has a top-level window: the window system
   // calls StartPowerWatch when the first appears, before it reads the status it compares with,
-  // and StopPowerWatch when the last has gone. While watched, it asks PowerWakeSources before
-  // each wait of the message loop and PowerStatusMayHaveChanged after it; on true it reads
+  // and StopPowerWatch when the last has gone. While watched, it asks PowerWake before each
+  // wait of the message loop and PowerStatusMayHaveChanged after it; on true it reads
   // PowerStatus and broadcasts WM_POWERBROADCAST when the status differs. A host whose status
-  // costs nothing to read (the scripted host) keeps these defaults: every wait is followed by
-  // a look at the status.
+  // costs nothing to read (the scripted host) keeps these defaults: every wait is followed by a
+  // look at the status.
   virtual void StartPowerWatch() {}
   virtual void StopPowerWatch() {}
   virtual PowerWakeSources PowerWake() { return {}; }
