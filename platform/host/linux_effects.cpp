@@ -1,8 +1,8 @@
 // The Linux host's effects: each is recorded; the power actions (SetSuspendState, ExitWindowsEx)
 // are also reported as one line on standard error, so a program that only registers for restart
-// or asks to keep the display on prints nothing. A request for the display wakes the screen of
-// the display in use. Sleep, hibernation and power-off are carried out
-// through systemctl only when PLATFORM_REAL_POWER_ACTIONS=1.
+// or asks to keep the display on prints nothing. A request for the display wakes the screen. Sleep,
+// hibernation and power-off are carried out through systemctl only when
+// PLATFORM_REAL_POWER_ACTIONS=1.
 #include "host/linux_effects.h"
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "host/linux_host.h"
+#include "host/linux_screen_saver.h"
 #include "host/spawn_program.h"
 #include "platform/power.h"
 
@@ -74,12 +75,30 @@ void LinuxHost::Perform(const Effect& effect) {
     std::lock_guard guard(m_effectsLock);
     m_effects.push_back(effect);
   }
-  if (effect.call == "SetThreadExecutionState" && !effect.args.empty() &&
-      (effect.args[0] & ES_DISPLAY_REQUIRED) != 0 && HasDisplay()) {
-    Screen().WakeScreen();
+  if (effect.call == "SetThreadExecutionState" && !effect.args.empty()) {
+    ApplyExecutionState(static_cast<EXECUTION_STATE>(effect.args[0]));
   }
   if (!RealPowerActionsAllowed()) return;
   if (auto verb = SystemctlVerbFor(effect)) RunSystemctl(*verb);
+}
+
+// A request for the display wakes the screen: the display's own (X screen saver, DPMS) and the
+// desktop's screen-saver service. A continuous request for the display or the system holds
+// logind's idle inhibitor until a continuous request without either lets it go.
+void LinuxHost::ApplyExecutionState(EXECUTION_STATE flags) {
+  if ((flags & ES_DISPLAY_REQUIRED) != 0) {
+    if (HasDisplay()) Screen().WakeScreen();
+    if (m_sessionBus) SimulateUserActivity(*m_sessionBus);
+  }
+  if ((flags & ES_CONTINUOUS) == 0) return;
+  const bool hold = (flags & (ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED)) != 0;
+  if (hold && m_idleInhibitor < 0) {
+    m_idleInhibitor =
+        m_logind.InhibitIdle(program_invocation_short_name, "The program keeps the display on");
+  } else if (!hold && m_idleInhibitor >= 0) {
+    ::close(m_idleInhibitor);
+    m_idleInhibitor = -1;
+  }
 }
 
 std::vector<Effect> LinuxHost::Effects() const {

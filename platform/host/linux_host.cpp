@@ -18,10 +18,11 @@ std::filesystem::path FileRootSetting() {
   return (root != nullptr && *root != '\0') ? std::filesystem::path(root) : "/";
 }
 
-// The bus that PLATFORM_SYSTEM_BUS names; else the machine's own system bus ("") when the files
-// are the machine's own. A fake machine under another root never reaches the real bus.
-std::optional<std::string> SystemBusSetting(const std::filesystem::path& root) {
-  const char* address = std::getenv("PLATFORM_SYSTEM_BUS");
+// The bus that `setting` (PLATFORM_SYSTEM_BUS, PLATFORM_SESSION_BUS) names; else the machine's
+// own bus ("") when the files are the machine's own. A fake machine under another root never
+// reaches a real bus.
+std::optional<std::string> BusSetting(const char* setting, const std::filesystem::path& root) {
+  const char* address = std::getenv(setting);
   if (address != nullptr && *address != '\0') return std::string(address);
   if (root == "/") return std::string();
   return std::nullopt;
@@ -30,7 +31,14 @@ std::optional<std::string> SystemBusSetting(const std::filesystem::path& root) {
 }  // namespace
 
 LinuxHost::LinuxHost()
-    : m_root(FileRootSetting()), m_systemBus(SystemBusSetting(m_root)), m_logind(m_systemBus) {}
+    : m_root(FileRootSetting()),
+      m_systemBus(BusSetting("PLATFORM_SYSTEM_BUS", m_root)),
+      m_sessionBus(BusSetting("PLATFORM_SESSION_BUS", m_root)),
+      m_logind(m_systemBus) {}
+
+LinuxHost::~LinuxHost() {
+  if (m_idleInhibitor >= 0) ::close(m_idleInhibitor);
+}
 
 std::uint64_t LinuxHost::NowMs() {
   timespec ts{};

@@ -19,6 +19,9 @@ namespace platform {
 class LinuxHost : public Host {
  public:
   LinuxHost();
+  ~LinuxHost() override;
+  LinuxHost(const LinuxHost&) = delete;
+  LinuxHost& operator=(const LinuxHost&) = delete;
 
   std::uint64_t NowMs() override;
   std::filesystem::path FileRoot() override { return m_root; }
@@ -56,12 +59,15 @@ class LinuxHost : public Host {
   // Whether a person could answer a window here: a display is there and no other program
   // holds its keyboard (a screen locker does).
   bool DisplayReachable();
+  // SetThreadExecutionState's effect on this machine.
+  void ApplyExecutionState(EXECUTION_STATE flags);
 
   // UPower, while it is followed; given up for the process once it has not answered.
   void DropUPower();
 
   std::filesystem::path m_root;
-  std::optional<std::string> m_systemBus;  // the bus address; none under a fake root
+  std::optional<std::string> m_systemBus;   // the bus address; none under a fake root
+  std::optional<std::string> m_sessionBus;  // likewise, the user's session bus
   LogindBus m_logind;
   std::unique_ptr<UPowerWatch> m_upower;
   bool m_upowerRefused = false;
@@ -70,6 +76,9 @@ class LinuxHost : public Host {
   std::vector<Effect> m_effects;
   std::unique_ptr<Display> m_display;
   bool m_displayReachable = false;
+  // logind's idle inhibitor, held while a continuous request for the display or the system
+  // lasts; -1 when none is held.
+  int m_idleInhibitor = -1;
 };
 
 // The named-object folder for these values of XDG_RUNTIME_DIR and HOME (either may be null) and

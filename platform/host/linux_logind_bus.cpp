@@ -3,6 +3,7 @@
 // deadline: every call gets what is left of the budget as its time-out.
 #include "host/linux_logind_bus.h"
 
+#include <fcntl.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -52,6 +53,21 @@ class LogindBus::Question {
     return PathCall(path, [&](sd_bus_error* error, sd_bus_message** reply) {
       return sd_bus_call_method(m_bus, kLogind, kManagerPath, kManager, "GetSession", error, reply,
                                 "s", id.c_str());
+    });
+  }
+
+  // Manager.Inhibit(what, who, why, mode): a descriptor of this process's own.
+  Result Inhibit(const char* what, const std::string& who, const std::string& why, int* fd) {
+    return Call([&](sd_bus_error* error) {
+      sd_bus_message* reply = nullptr;
+      int r = sd_bus_call_method(m_bus, kLogind, kManagerPath, kManager, "Inhibit", error, &reply,
+                                 "ssss", what, who.c_str(), why.c_str(), "block");
+      int received = -1;
+      if (r >= 0) r = sd_bus_message_read(reply, "h", &received);
+      // The message owns the descriptor it carries.
+      if (r >= 0 && (*fd = ::fcntl(received, F_DUPFD_CLOEXEC, 3)) < 0) r = -errno;
+      sd_bus_message_unref(reply);
+      return r;
     });
   }
 
@@ -183,6 +199,16 @@ LogindAnswer<LogindBusSession> LogindBus::SessionById(std::string_view id) {
   if (result == Question::Result::kLogindError) return {true, std::nullopt};
   if (result == Question::Result::kFailed) return {};
   return question.Describe(path);
+}
+
+int LogindBus::InhibitIdle(const std::string& who, const std::string& why) {
+  Question question(m_address, m_timedOut);
+  int fd = -1;
+  if (!question.Connected() ||
+      question.Inhibit("idle", who, why, &fd) != Question::Result::kAnswered) {
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace platform

@@ -41,6 +41,9 @@ class LogindBus {
   LogindAnswer<LogindBusSession> SessionOfProcess();
   // A session by logind's name for it.
   LogindAnswer<LogindBusSession> SessionById(std::string_view id);
+  // Takes a blocking "idle" inhibitor for `who` and `why`: the descriptor that holds it until it
+  // is closed; -1 when logind does not give one.
+  int InhibitIdle(const std::string& who, const std::string& why);
 
  private:
   class Question;

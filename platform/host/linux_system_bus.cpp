@@ -16,11 +16,12 @@ std::uint64_t MonotonicUs() {
          static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
 }
 
-sd_bus* ConnectBus(const std::string& address, std::uint64_t deadlineUs, BusFailure* failure) {
+sd_bus* ConnectBus(const std::string& address, std::uint64_t deadlineUs, BusFailure* failure,
+                   bool sessionBus) {
   *failure = BusFailure::kRefused;
   sd_bus* bus = nullptr;
   if (address.empty()) {
-    if (sd_bus_open_system(&bus) < 0) return nullptr;
+    if ((sessionBus ? sd_bus_open_user(&bus) : sd_bus_open_system(&bus)) < 0) return nullptr;
   } else {
     if (sd_bus_new(&bus) < 0) return nullptr;
     if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||

@@ -1,4 +1,5 @@
-// Connecting to the system bus the Linux host asks (logind, UPower), against a deadline:
+// Connecting to the buses the Linux host asks (logind and UPower on the system bus, the screen
+// saver on the session bus), against a deadline:
 // sd-bus's own waits are unbounded while it connects, so the connection is driven here.
 #pragma once
 
@@ -20,9 +21,11 @@ std::uint64_t MonotonicUs();
 // Why a connection did not open.
 enum class BusFailure { kNone, kRefused, kTimedOut };
 
-// Connects to the bus at `address` ("unix:path=..."; empty for the machine's own system bus)
-// and waits until the bus has taken the connection (authentication and Hello), no later than
-// `deadlineUs`. Null, with *failure set, when it does not open in time.
-sd_bus* ConnectBus(const std::string& address, std::uint64_t deadlineUs, BusFailure* failure);
+// Connects to the bus at `address` ("unix:path=..."; empty for the machine's own system bus, or
+// with `sessionBus` the user's own session bus) and waits until the bus has taken the
+// connection (authentication and Hello), no later than `deadlineUs`. Null, with *failure set,
+// when it does not open in time.
+sd_bus* ConnectBus(const std::string& address, std::uint64_t deadlineUs, BusFailure* failure,
+                   bool sessionBus = false);
 
 }  // namespace platform

@@ -2,8 +2,12 @@
 // FakeService until the object goes.
 #include "fake_logind.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -75,10 +79,39 @@ int SessionProperty(sd_bus*, const char*, const char*, const char* property, sd_
   return sd_bus_message_append(reply, "b", static_cast<int>(s.lockedHint));
 }
 
+}  // namespace
+
+// An inhibitor is the write end of a pipe handed to the caller; the fake keeps the read end and
+// sees the inhibitor let go when no write end is open any more.
+int FakeLogind::Inhibit(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  Inhibitor inhibitor;
+  const char* fields[4] = {};
+  if (int r = sd_bus_message_read(call, "ssss", &fields[0], &fields[1], &fields[2], &fields[3]);
+      r < 0) {
+    return r;
+  }
+  inhibitor = Inhibitor{fields[0], fields[1], fields[2], fields[3]};
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -errno;
+  // Recorded before the reply, so a caller that has its answer finds the inhibitor listed.
+  FakeLogind& self = Self(userdata);
+  {
+    std::lock_guard<std::mutex> hold(self.m_lock);
+    self.m_inhibitors.push_back(inhibitor);
+    self.m_inhibitorEnds.push_back(ends[0]);
+  }
+  const int r = sd_bus_reply_method_return(call, "h", ends[1]);
+  close(ends[1]);
+  return r;
+}
+
+namespace {
+
 const sd_bus_vtable kManagerVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("GetSessionByPID", "u", "o", GetSessionByPid, 0),
     SD_BUS_METHOD("GetSession", "s", "o", GetSession, 0),
+    SD_BUS_METHOD("Inhibit", "ssss", "h", FakeLogind::Inhibit, 0),
     SD_BUS_PROPERTY("HandlePowerKey", "s", ManagerProperty, 0, 0),
     SD_BUS_VTABLE_END,
 };
@@ -97,7 +130,9 @@ const sd_bus_vtable kSessionVtable[] = {
 
 FakeLogind::FakeLogind(const std::string& busAddress) : m_error(Start(busAddress)) {}
 
-FakeLogind::~FakeLogind() = default;
+FakeLogind::~FakeLogind() {
+  for (int fd : m_inhibitorEnds) close(fd);
+}
 
 std::string FakeLogind::Start(const std::string& busAddress) {
   if (std::string error = m_service.Connect(busAddress); !error.empty()) return error;
@@ -118,6 +153,22 @@ std::string FakeLogind::Start(const std::string& busAddress) {
 void FakeLogind::Set(const FakeLogindState& state) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_state = state;
+}
+
+std::vector<FakeLogind::Inhibitor> FakeLogind::Inhibitors() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_inhibitors;
+}
+
+bool FakeLogind::InhibitorHeld(std::size_t index, int timeoutMs) const {
+  int fd = -1;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (index >= m_inhibitorEnds.size()) return false;
+    fd = m_inhibitorEnds[index];
+  }
+  pollfd p{fd, 0, 0};
+  return poll(&p, 1, timeoutMs) == 0;
 }
 
 FakeLogindState FakeLogind::State() const {

@@ -4,9 +4,12 @@
 // own; the test changes what it answers with Set.
 #pragma once
 
+#include <systemd/sd-bus.h>
+
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fake_service.h"
 
@@ -43,12 +46,26 @@ class FakeLogind {
   void Set(const FakeLogindState& state);
   FakeLogindState State() const;
 
+  // The inhibitors taken through Inhibit, in order: what, who, why and mode of each call.
+  struct Inhibitor {
+    std::string what, who, why, mode;
+  };
+  std::vector<Inhibitor> Inhibitors() const;
+  // Whether the caller still holds inhibitor `index` (the descriptor logind handed out is open
+  // somewhere); waits up to `timeoutMs` for it to be let go.
+  bool InhibitorHeld(std::size_t index, int timeoutMs) const;
+
+  // Manager.Inhibit, as the bus calls it.
+  static int Inhibit(sd_bus_message* call, void* userdata, sd_bus_error* error);
+
  private:
   // Connects, serves the objects and owns the name; the reason when it cannot.
   std::string Start(const std::string& busAddress);
 
   mutable std::mutex m_lock;
   FakeLogindState m_state;
+  std::vector<Inhibitor> m_inhibitors;
+  std::vector<int> m_inhibitorEnds;  // the read end of each inhibitor's pipe
   FakeService m_service;
   std::string m_error;
 };
