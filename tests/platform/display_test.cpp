@@ -2,11 +2,15 @@
 // painted into their surfaces and stacked by the window system (z-order, topmost band, hidden
 // windows), child windows clipped to their place, painting clipped to the update area,
 // invalidation reaching the children of a parent without WS_CLIPCHILDREN, and the pointer
-// passing through see-through pixels of layered windows.
+// passing through see-through pixels of layered windows; the headless display's real-time wait
+// and its wake descriptor.
 #include "platform/display.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -96,6 +100,22 @@ TEST(HeadlessDisplayTest, KeepsPixelsAcrossPartialPresentsAndForgetsWithdrawnWin
   ASSERT_TRUE(display.Capture(&frame));
   EXPECT_EQ(frame.ColorAt(0, 0), kDesktop);
   EXPECT_TRUE(display.Stacking().empty());
+}
+
+TEST(HeadlessDisplayTest, ARealTimeWaitEndsWhenTheWakeDescriptorBecomesReadable) {
+  // Without an event source the wait lasts until its time-out, here far beyond anything a
+  // readable descriptor takes to end it.
+  platform::HeadlessDisplay display;
+  int wake[2];
+  ASSERT_EQ(pipe2(wake, O_CLOEXEC), 0);
+  ASSERT_EQ(write(wake[1], "x", 1), 1);
+  display.SetWakeDescriptor(wake[0]);
+  constexpr auto kBound = std::chrono::seconds(60);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(display.WaitForEvents(std::chrono::milliseconds(kBound).count()).empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+  close(wake[0]);
+  close(wake[1]);
 }
 
 TEST(HeadlessDisplayTest, WritesTheFrameAsPng) {
