@@ -64,7 +64,7 @@ TopLevel Describe(const XConnection& x, ::Window window, const XWindowAttributes
 }  // namespace
 
 void WatchTopLevels(const XConnection& x) {
-  XSelectInput(x.Get(), x.Root(), SubstructureNotifyMask);
+  XSelectInput(x.Get(), x.Root(), SubstructureNotifyMask | FocusChangeMask);
   XSync(x.Get(), False);
 }
 

@@ -26,8 +26,9 @@ struct TopLevel {
   ::Window transientFor = 0;
 };
 
-// Makes the root report its children's maps, unmaps and moves to this connection, so that
-// XConnection::WaitUntil wakes for them. Call it before the program starts.
+// Makes the root report its children's maps, unmaps and moves, and the focus leaving it, to
+// this connection, so that XConnection::WaitUntil wakes for them. Call it before the program
+// starts.
 void WatchTopLevels(const XConnection& x);
 
 // The viewable children of the root whose _NET_WM_PID is `pid`, bottom to top.
