@@ -62,10 +62,7 @@ class SpawnedProgram {
   }
 
   ~SpawnedProgram() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      Reap();
-    }
+    Stop(SIGKILL);
     for (int fd : m_fds) {
       if (fd >= 0) close(fd);
     }
@@ -73,6 +70,13 @@ class SpawnedProgram {
 
   SpawnedProgram(const SpawnedProgram&) = delete;
   SpawnedProgram& operator=(const SpawnedProgram&) = delete;
+
+  // Sends `signal` to the program unless it has been waited for, and waits for its end.
+  void Stop(int signal) {
+    if (m_pid <= 0) return;
+    kill(m_pid, signal);
+    Reap();
+  }
 
   bool Started() const { return m_pid > 0 || m_exitCode.has_value(); }
   pid_t Pid() const { return m_pid; }

@@ -24,4 +24,8 @@ XvfbServer::XvfbServer(int width, int height) {
   m_display = ":" + *number;
 }
 
+XvfbServer::~XvfbServer() {
+  if (m_server) m_server->Stop(SIGTERM);
+}
+
 }  // namespace testsupport

@@ -1,5 +1,5 @@
 // A virtual X server of its own for one test: Xvfb on a free display that it picks itself
-// (-displayfd), with one screen of the given size at 24 bits, no TCP. The server is killed and
+// (-displayfd), with one screen of the given size at 24 bits, no TCP. The server is ended and
 // reaped with the object.
 #pragma once
 
@@ -13,6 +13,10 @@ namespace testsupport {
 class XvfbServer {
  public:
   XvfbServer(int width, int height);
+  // Ends the server with SIGTERM, so that it removes its socket and lock file.
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
 
   // Empty when the server did not come up.
   const std::string& Display() const { return m_display; }
