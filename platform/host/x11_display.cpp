@@ -325,6 +325,12 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
                     static_cast<int>(m_icon.size()));
   }
   ApplyInfo(s, nullptr);
+  // Windows it owns whose X windows came first learn their owner now.
+  for (auto& [hwnd, owned] : m_shown) {
+    if (owned.window != 0 && owned.info.owner == s.info.window) {
+      XSetTransientForHint(m_x, owned.window, s.window);
+    }
+  }
 }
 
 void X11Display::Destroy(Shown& s) {
