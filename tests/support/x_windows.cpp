@@ -85,6 +85,10 @@ std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid) {
         owner != static_cast<unsigned long>(pid)) {
       continue;
     }
+    // The focus moving between the program's windows does not reach the root.
+    if ((attributes.your_event_mask & FocusChangeMask) == 0) {
+      XSelectInput(x.Get(), children[i], attributes.your_event_mask | FocusChangeMask);
+    }
     found.push_back(Describe(x, children[i], attributes));
   }
   if (children != nullptr) XFree(children);

@@ -31,7 +31,8 @@ struct TopLevel {
 // starts.
 void WatchTopLevels(const XConnection& x);
 
-// The viewable children of the root whose _NET_WM_PID is `pid`, bottom to top.
+// The viewable children of the root whose _NET_WM_PID is `pid`, bottom to top. From then on
+// their focus changes, too, wake XConnection::WaitUntil.
 std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid);
 
 // A WM_PROTOCOLS client message carrying WM_DELETE_WINDOW, as a window manager sends it when

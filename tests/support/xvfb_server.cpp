@@ -10,7 +10,7 @@ XvfbServer::XvfbServer(int width, int height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   m_server = std::make_unique<SpawnedProgram>(
       std::vector<std::string>{XVFB_PATH, "-displayfd", "1", "-screen", "0", screen, "-nolisten",
-                               "tcp", "-noreset"},
+                               "tcp", "-noreset", "-dpi", "96"},
       std::map<std::string, std::string>{}, /*discardError=*/true);
   if (!m_server->Started()) {
     m_error = "Xvfb did not start";

@@ -27,8 +27,7 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
     EXPECT_EQ(w->resName, "quillon");
     EXPECT_EQ(w->resClass, "Quillon");
   }
-  // The translucent backdrop has an alpha channel; the dialog is owned by it.
-  EXPECT_EQ(popup.backdrop.depth, 32);
+  // The dialog is owned by the translucent backdrop.
   EXPECT_EQ(popup.dialog.transientFor, popup.backdrop.id);
 
   // The power key sleeps: Sleep is preselected.

@@ -41,11 +41,12 @@ bool PopupOnX::WaitForPopup(const testsupport::SpawnedProgram& copy, Popup* popu
   return x.WaitUntil(
       [&] {
         const std::vector<testsupport::TopLevel> windows = testsupport::TopLevelsOf(x, copy.Pid());
-        if (windows.size() != 2) return false;
+        // The backdrop, the window with an alpha channel, below the dialog.
+        if (windows.size() != 2 || windows[0].depth != 32) return false;
         ::Window focus = 0;
         int revert = 0;
         XGetInputFocus(x.Get(), &focus, &revert);
-        if (focus != windows[0].id && focus != windows[1].id) return false;
+        if (focus != windows[1].id) return false;
         if (popup != nullptr) *popup = Popup{windows[0], windows[1]};
         return true;
       },

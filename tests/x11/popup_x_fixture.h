@@ -84,8 +84,8 @@ class PopupOnX : public ::testing::Test {
   // A copy on this server, this machine and this simulator, the pointer out of its way.
   std::unique_ptr<testsupport::SpawnedProgram> StartQuillon() const;
 
-  // Waits until the copy shows both windows and has the input focus on one of them; false
-  // when that did not happen by the deadline.
+  // Waits until the copy shows both windows, the dialog above the backdrop and with the input
+  // focus; false when that did not happen by the deadline.
   bool WaitForPopup(const testsupport::SpawnedProgram& copy, Popup* popup = nullptr) const;
 
   // Waits until the screen shows the faces with `hot` as the one hot button, at the popup
