@@ -88,16 +88,19 @@ TEST_P(Pointer, ADragFromTheDialogsBackgroundMovesBothWindows) {
   input.MoveTo(pressX + 30, pressY + 20);
   input.Release();
 
+  std::vector<testsupport::TopLevel> now;
   const bool moved = x.WaitUntil(
       [&] {
-        const std::vector<testsupport::TopLevel> now = testsupport::TopLevelsOf(x, copy->Pid());
+        now = testsupport::TopLevelsOf(x, copy->Pid());
         return now.size() == 2 &&
                std::all_of(now.begin(), now.end(), [](const testsupport::TopLevel& w) {
                  return w.x == kPopupX + 30 && w.y == kPopupY + 20;
                });
       },
       Clock::now() + kDeadline);
-  EXPECT_TRUE(moved);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_TRUE(moved) << "backdrop at (" << now[0].x << ", " << now[0].y << "), dialog at ("
+                     << now[1].x << ", " << now[1].y << ")";
   EXPECT_TRUE(WaitForHotButton(kPopupX + 30, kPopupY + 20, kSleep));
   EXPECT_EQ(testsupport::TopLevelsOf(x, copy->Pid()).front().id, popup.backdrop.id);
 
