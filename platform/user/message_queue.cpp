@@ -22,6 +22,11 @@ struct Queue {
   int quitCode = 0;
   DWORD lastTime = 0;
   DWORD lastPos = 0;
+  // Host input not delivered yet. Keyboard and mouse messages go to the focus, capture or hit
+  // window of the moment they are delivered, so a batch from the host is handed over one event
+  // at a time, each once the thread has taken what the one before brought (as the system
+  // assigns input when it is retrieved): keys after Tab then reach the button Tab focused.
+  std::deque<InputEvent> hostEvents;
 };
 
 Queue& TheQueue() {
@@ -85,20 +90,27 @@ void DropQueuedMessages(HWND hwnd) {
 void WaitForHost() {
   // What was painted is shown before the thread sleeps.
   PresentPending();
-  std::optional<std::uint64_t> timeout;
-  if (std::optional<std::uint64_t> due = NextTimerDue()) {
-    const std::uint64_t now = CurrentHost().NowMs();
-    timeout = *due > now ? *due - now : 0;
+  std::deque<InputEvent>& pending = TheQueue().hostEvents;
+  if (pending.empty()) {
+    std::optional<std::uint64_t> timeout;
+    if (std::optional<std::uint64_t> due = NextTimerDue()) {
+      const std::uint64_t now = CurrentHost().NowMs();
+      timeout = *due > now ? *due - now : 0;
+    }
+    // A change of power status wakes the wait too: through the host's descriptor, or by the
+    // wait ending when the status is worth reading again.
+    const PowerWakeSources power = PreparePowerWait();
+    if (power.recheckMs && (!timeout || *power.recheckMs < *timeout)) timeout = power.recheckMs;
+    Display& screen = CurrentHost().Screen();
+    screen.SetWakeDescriptor(power.fd);
+    std::vector<InputEvent> events = screen.WaitForEvents(timeout);
+    pending.insert(pending.end(), events.begin(), events.end());
+    BroadcastPowerChange();
   }
-  // A change of power status wakes the wait too: through the host's descriptor, or by the
-  // wait ending when the status is worth reading again.
-  const PowerWakeSources power = PreparePowerWait();
-  if (power.recheckMs && (!timeout || *power.recheckMs < *timeout)) timeout = power.recheckMs;
-  Display& screen = CurrentHost().Screen();
-  screen.SetWakeDescriptor(power.fd);
-  std::vector<InputEvent> events = screen.WaitForEvents(timeout);
-  for (const InputEvent& e : events) DeliverHostInput(e);
-  BroadcastPowerChange();
+  if (pending.empty()) return;
+  const InputEvent next = pending.front();
+  pending.pop_front();
+  DeliverHostInput(next);
 }
 
 DWORD MessageTime() {

@@ -35,7 +35,8 @@ bool TakePaintMessage(HWND hwnd, UINT filterMin, UINT filterMax, MSG* out);
 void AfterPaintDispatched(HWND hwnd, unsigned paintCountBefore);
 unsigned PaintCount(HWND hwnd);
 
-// Runs the host once: waits for what comes next and delivers the input it brings.
+// Runs the host once: delivers the next input event the host brought, waiting for the host
+// when none is left over.
 void WaitForHost();
 
 // The current pointer position and message time, as GetMessagePos/GetCursorPos report them.

@@ -21,6 +21,7 @@
 
 #include "../platform/child_process.h"
 #include "fake_logind.h"
+#include "fake_machine.h"
 #include "fake_upower.h"
 #include "private_bus.h"
 #include "run_program.h"
@@ -68,19 +69,7 @@ void Drain(int fd) {
 
 class QuillonProcess : public ::testing::Test {
  protected:
-  QuillonProcess() {
-    // A machine on mains whose power key hibernates, with the WMI-mapped utility device and an
-    // active local session.
-    machine.Write("sys/bus/acpi/devices/PNP0C14:00/hid", "PNP0C14\n");
-    machine.Write("sys/bus/acpi/devices/PNP0C14:00/uid", "QVN\n");
-    machine.Write("sys/class/power_supply/AC/type", "Mains\n");
-    machine.Write("sys/class/power_supply/AC/online", "1\n");
-    machine.Write("etc/systemd/logind.conf", "[Login]\nHandlePowerKey=hibernate\n");
-    // The process's own log-on session, local and in the foreground of its seat.
-    machine.Write("proc/self/sessionid", "7");
-    machine.Write("run/systemd/sessions/7", "STATE=active\nREMOTE=no\n");
-    runtime.Write(".keep", "");
-  }
+  QuillonProcess() { runtime.Write(".keep", ""); }
 
   // The environment of a copy: this fake machine, the simulator's devices, a private session
   // folder for the named mutex, and a display or none. Power actions are only reported.
@@ -164,7 +153,8 @@ class QuillonProcess : public ::testing::Test {
   }
 
   SimInstance sim;
-  TempDir machine;
+  // A machine on mains whose power key hibernates.
+  testsupport::FakeMachine machine{"hibernate"};
   TempDir runtime;
 };
 

@@ -36,18 +36,23 @@ inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std:
   return envText;
 }
 
+// The strings' characters as an argument or environment array for exec, ending in null; valid
+// while `strings` lives unchanged.
+inline std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // `env` adds to or replaces entries of this process's environment; an empty value removes one.
 inline ProgramResult RunProgram(const std::vector<std::string>& argv,
                                 const std::map<std::string, std::string>& env = {}) {
   ProgramResult result;
   std::vector<std::string> envText = EnvironmentWith(env);
-  std::vector<char*> envp;
-  for (std::string& s : envText) envp.push_back(s.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = NullTerminated(envText);
   std::vector<std::string> args = argv;
-  std::vector<char*> argp;
-  for (std::string& s : args) argp.push_back(s.data());
-  argp.push_back(nullptr);
+  std::vector<char*> argp = NullTerminated(args);
 
   int out[2];
   int err[2];

@@ -1,0 +1,110 @@
+// Reading the root's children and their properties.
+#include "x_windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace testsupport {
+namespace {
+
+// The first 32-bit item of a property, or none.
+bool ReadCardinal(const XConnection& x, ::Window window, Atom property, Atom type,
+                  unsigned long* value) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool read = XGetWindowProperty(x.Get(), window, property, 0, 1, False, type, &actualType,
+                                       &format, &count, &after, &data) == Success &&
+                    actualType == type && format == 32 && count == 1;
+  if (read) *value = *reinterpret_cast<unsigned long*>(data);
+  if (data != nullptr) XFree(data);
+  return read;
+}
+
+std::string ReadUtf8(const XConnection& x, ::Window window, Atom property) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(x.Get(), window, property, 0, 1024, False, x.Intern("UTF8_STRING"),
+                         &actualType, &format, &count, &after, &data) == Success &&
+      format == 8 && data != nullptr) {
+    text.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+TopLevel Describe(const XConnection& x, ::Window window, const XWindowAttributes& attributes) {
+  TopLevel t;
+  t.id = window;
+  ::Window child = 0;
+  XTranslateCoordinates(x.Get(), window, x.Root(), -attributes.border_width,
+                        -attributes.border_width, &t.x, &t.y, &child);
+  t.width = attributes.width;
+  t.height = attributes.height;
+  t.depth = attributes.depth;
+  t.overrideRedirect = attributes.override_redirect != False;
+  t.title = ReadUtf8(x, window, x.Intern("_NET_WM_NAME"));
+  XClassHint hint{};
+  if (XGetClassHint(x.Get(), window, &hint) != 0) {
+    t.resName = hint.res_name != nullptr ? hint.res_name : "";
+    t.resClass = hint.res_class != nullptr ? hint.res_class : "";
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+  }
+  XGetTransientForHint(x.Get(), window, &t.transientFor);
+  return t;
+}
+
+}  // namespace
+
+void WatchTopLevels(const XConnection& x) {
+  XSelectInput(x.Get(), x.Root(), SubstructureNotifyMask | FocusChangeMask);
+  XSync(x.Get(), False);
+}
+
+std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid) {
+  std::vector<TopLevel> found;
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(x.Get(), x.Root(), &root, &parent, &children, &count) == 0) return found;
+  const Atom pidAtom = x.Intern("_NET_WM_PID");
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    unsigned long owner = 0;
+    if (XGetWindowAttributes(x.Get(), children[i], &attributes) == 0 ||
+        attributes.map_state != IsViewable ||
+        !ReadCardinal(x, children[i], pidAtom, XA_CARDINAL, &owner) ||
+        owner != static_cast<unsigned long>(pid)) {
+      continue;
+    }
+    // The focus moving between the program's windows does not reach the root.
+    if ((attributes.your_event_mask & FocusChangeMask) == 0) {
+      XSelectInput(x.Get(), children[i], attributes.your_event_mask | FocusChangeMask);
+    }
+    found.push_back(Describe(x, children[i], attributes));
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+void SendDeleteWindow(const XConnection& x, ::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = x.Intern("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(x.Intern("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x.Get(), window, False, NoEventMask, &event);
+  XSync(x.Get(), False);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,42 @@
+// The top-level windows of a program under test, found by their _NET_WM_PID among the root's
+// mapped children, and what a window manager would read of them (place, size, depth, title,
+// WM_CLASS); and the window manager's close request.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "x_connection.h"
+
+namespace testsupport {
+
+struct TopLevel {
+  ::Window id = 0;
+  int x = 0;  // root coordinates of the outer top-left corner
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  bool overrideRedirect = false;
+  std::string title;    // _NET_WM_NAME
+  std::string resName;  // WM_CLASS
+  std::string resClass;
+  ::Window transientFor = 0;
+};
+
+// Makes the root report its children's maps, unmaps and moves, and the focus leaving it, to
+// this connection, so that XConnection::WaitUntil wakes for them. Call it before the program
+// starts.
+void WatchTopLevels(const XConnection& x);
+
+// The viewable children of the root whose _NET_WM_PID is `pid`, bottom to top. From then on
+// their focus changes, too, wake XConnection::WaitUntil.
+std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid);
+
+// A WM_PROTOCOLS client message carrying WM_DELETE_WINDOW, as a window manager sends it when
+// its close is chosen.
+void SendDeleteWindow(const XConnection& x, ::Window window);
+
+}  // namespace testsupport

@@ -1,0 +1,45 @@
+// How a shown popup ends or stays: a second copy started while it shows ends at once without
+// an action or a window of its own, and the window manager's close of either window ends the
+// popup with nothing carried out.
+#include <X11/keysym.h>
+#include <gmock/gmock.h>
+
+#include "popup_x_fixture.h"
+
+namespace x11_test {
+namespace {
+
+using ::testing::IsEmpty;
+using Lifetime = PopupOnX;
+
+TEST_F(Lifetime, ASecondCopyEndsAtOnceWhileThePopupShows) {
+  auto first = StartQuillon();
+  ASSERT_TRUE(WaitForPopup(*first));
+
+  auto second = StartQuillon();
+  const Ending secondEnding = EndOf(*second);
+  EXPECT_EQ(secondEnding.exitCode, 0);
+  EXPECT_THAT(secondEnding.powerActions, IsEmpty());
+  // The first one still shows and still takes its keys.
+  EXPECT_EQ(testsupport::TopLevelsOf(x, first->Pid()).size(), 2u);
+  input.Key(XK_Escape);
+  const Ending firstEnding = EndOf(*first);
+  EXPECT_EQ(firstEnding.exitCode, 0);
+  EXPECT_THAT(firstEnding.powerActions, IsEmpty());
+}
+
+TEST_F(Lifetime, TheWindowManagersCloseEndsThePopupWithNothingCarriedOut) {
+  for (const bool onDialog : {false, true}) {
+    SCOPED_TRACE(onDialog ? "close of the dialog" : "close of the backdrop");
+    auto copy = StartQuillon();
+    Popup popup;
+    ASSERT_TRUE(WaitForPopup(*copy, &popup));
+    testsupport::SendDeleteWindow(x, onDialog ? popup.dialog.id : popup.backdrop.id);
+    const Ending ending = EndOf(*copy);
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_THAT(ending.powerActions, IsEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace x11_test

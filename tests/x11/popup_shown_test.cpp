@@ -1,0 +1,94 @@
+// The popup as it shows on an X server: two windows of the program, centred in the work area,
+// described to a window manager (class, process, owner), the keyboard focus on them, the
+// preselected button hot and the rim showing the desktop; the Sleep caption follows Snapwake
+// within one probe of the simulator's switch.
+#include <X11/keysym.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "popup_x_fixture.h"
+
+namespace x11_test {
+namespace {
+
+using Shown = PopupOnEitherX;
+
+TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
+  auto copy = StartQuillon();
+  Popup popup;
+  ASSERT_TRUE(WaitForPopup(*copy, &popup));
+  for (const testsupport::TopLevel* w : {&popup.backdrop, &popup.dialog}) {
+    EXPECT_EQ(w->x, kPopupX);
+    EXPECT_EQ(w->y, kPopupY);
+    EXPECT_EQ(w->width, kPopupWidth);
+    EXPECT_EQ(w->height, kPopupHeight);
+    EXPECT_FALSE(w->overrideRedirect);
+    EXPECT_EQ(w->resName, "quillon");
+    EXPECT_EQ(w->resClass, "Quillon");
+  }
+  // The dialog is owned by the translucent backdrop.
+  EXPECT_EQ(popup.dialog.transientFor, popup.backdrop.id);
+
+  // The power key sleeps: Sleep is preselected.
+  EXPECT_TRUE(WaitForHotButton(kPopupX, kPopupY, kSleep));
+  // A see-through pixel of the rim shows the desktop.
+  bool held = false;
+  testsupport::WaitForScreen(
+      x, kPopupX, kPopupY + 90, 1, 1,
+      [](const testsupport::ScreenArea& s) { return s.At(kPopupX, kPopupY + 90) == kDesktop; },
+      Clock::now() + kDeadline, &held);
+  EXPECT_TRUE(held);
+
+  input.Key(XK_Escape);
+  const Ending ending = EndOf(*copy);
+  EXPECT_EQ(ending.exitCode, 0);
+  EXPECT_THAT(ending.powerActions, ::testing::IsEmpty());
+}
+
+// The white caption's width on the Sleep face: pixels with every channel at 128 or more are
+// text (nothing else on the face is that bright).
+int SleepCaptionWidth(const testsupport::ScreenArea& s) {
+  int left = s.left + s.width;
+  int right = s.left;
+  for (int y = s.top; y < s.top + s.height; ++y) {
+    for (int col = s.left; col < s.left + s.width; ++col) {
+      const std::uint32_t c = s.At(col, y);
+      if (std::min({c >> 16, (c >> 8) & 0xFF, c & 0xFF}) < 128) continue;
+      left = std::min(left, col);
+      right = std::max(right, col + 1);
+    }
+  }
+  return std::max(right - left, 0);
+}
+
+TEST_P(Shown, SnapwakeSwitchedOnWidensTheSleepCaptionAtTheNextProbe) {
+  auto copy = StartQuillon();
+  ASSERT_TRUE(WaitForPopup(*copy));
+  ASSERT_TRUE(WaitForHotButton(kPopupX, kPopupY, kSleep));
+  const int faceLeft = kPopupX + kFaceLeft;
+  const int faceTop = kPopupY + kFaceTop;
+  const int before =
+      SleepCaptionWidth(testsupport::ReadScreen(x, faceLeft, faceTop, kFaceWidth, kFaceHeight));
+  ASSERT_GT(before, 0);
+
+  // The probes so far are behind us; each probe writes one line.
+  copy->LinesSoFar();
+  ASSERT_EQ(sim.Sim({"status", "0x00120031", "1"}).exitCode, 0);
+  bool held = false;
+  const testsupport::ScreenArea after = testsupport::WaitForScreen(
+      x, faceLeft, faceTop, kFaceWidth, kFaceHeight,
+      [&](const testsupport::ScreenArea& s) { return SleepCaptionWidth(s) > before + 20; },
+      Clock::now() + kDeadline, &held);
+  EXPECT_TRUE(held) << "caption " << before << " wide, then " << SleepCaptionWidth(after);
+  // The probe that saw the switch redrew it: at most one probe was under way as it happened.
+  EXPECT_LE(copy->LinesSoFar().size(), 2u);
+
+  input.Key(XK_Escape);
+  EXPECT_EQ(EndOf(*copy).exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(X, Shown, ::testing::Values(false, true), CompositorName);
+
+}  // namespace
+}  // namespace x11_test

@@ -1,0 +1,91 @@
+// The X popup fixture: the server's desktop and compositor, starting a copy, waiting for its
+// windows, focus and faces, and reading its end.
+#include "popup_x_fixture.h"
+
+#include <sstream>
+
+namespace x11_test {
+
+PopupOnX::PopupOnX(bool composited) {
+  if (x.Get() == nullptr) return;
+  testsupport::PublishDesktop(x, kDesktop);
+  testsupport::PublishWorkArea(x, 0, kPanelHeight, kScreenWidth, kScreenHeight - kPanelHeight);
+  testsupport::WatchTopLevels(x);
+  if (composited) compositor.emplace(server.Display(), x);
+  runtime.Write(".keep", "");
+}
+
+void PopupOnX::SetUp() {
+  ASSERT_NE(x.Get(), nullptr) << server.Error();
+  if (compositor) {
+    ASSERT_TRUE(compositor->Owning()) << "xcompmgr did not take _NET_WM_CM_S0";
+  }
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+}
+
+std::unique_ptr<testsupport::SpawnedProgram> PopupOnX::StartQuillon() const {
+  // On the panel, away from the popup: no button starts hot under the pointer.
+  input.MoveTo(0, 0);
+  return std::make_unique<testsupport::SpawnedProgram>(
+      std::vector<std::string>{QUILLON_PATH},
+      std::map<std::string, std::string>{{"PLATFORM_ROOT", machine.Path().string()},
+                                         {"PLATFORM_DEVICE_DIR", sim.DeviceDir().string()},
+                                         {"XDG_RUNTIME_DIR", runtime.Path().string()},
+                                         {"PLATFORM_REAL_POWER_ACTIONS", ""},
+                                         {"PLATFORM_DISPLAY", ""},
+                                         {"WAYLAND_DISPLAY", ""},
+                                         {"DISPLAY", server.Display()}});
+}
+
+bool PopupOnX::WaitForPopup(const testsupport::SpawnedProgram& copy, Popup* popup) const {
+  return x.WaitUntil(
+      [&] {
+        const std::vector<testsupport::TopLevel> windows = testsupport::TopLevelsOf(x, copy.Pid());
+        // The backdrop, the window with an alpha channel, below the dialog.
+        if (windows.size() != 2 || windows[0].depth != 32) return false;
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x.Get(), &focus, &revert);
+        if (focus != windows[1].id) return false;
+        if (popup != nullptr) *popup = Popup{windows[0], windows[1]};
+        return true;
+      },
+      Clock::now() + kDeadline);
+}
+
+bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {
+  bool held = false;
+  testsupport::WaitForScreen(
+      x, left, top, kPopupWidth, kPopupHeight,
+      [&](const testsupport::ScreenArea& s) {
+        for (int k = kSleep; k <= kDoNothing; ++k) {
+          const int faceLeft = left + kFaceLeft + kFaceWidth * (k - 1);
+          const int faceTop = top + kFaceTop;
+          const bool hotFrame =
+              s.At(faceLeft + kFaceWidth - 2, faceTop + kFaceHeight - 2) == kHotFrame;
+          if (hotFrame != (k == hot)) return false;
+          if (k != hot && s.At(faceLeft, faceTop) != kNormalTopLine) return false;
+        }
+        return true;
+      },
+      Clock::now() + kDeadline, &held);
+  return held;
+}
+
+Ending PopupOnX::EndOf(testsupport::SpawnedProgram& copy) {
+  Ending ending;
+  ending.exitCode = copy.WaitForExit(Clock::now() + kDeadline);
+  std::istringstream err(copy.Err());
+  for (std::string line; std::getline(err, line);) {
+    if (line.rfind("SetSuspendState(", 0) == 0 || line.rfind("ExitWindowsEx(", 0) == 0) {
+      ending.powerActions.push_back(line);
+    }
+  }
+  return ending;
+}
+
+std::string CompositorName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Composited" : "Plain";
+}
+
+}  // namespace x11_test

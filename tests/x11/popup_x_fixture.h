@@ -1,0 +1,124 @@
+// Quillon as a whole process on a real X server: a fresh Xvfb per test with a desktop picture
+// and a work area below a top panel, optionally a compositing manager, the control-driver
+// simulator (Snapwake off) and a fake machine whose power key sleeps. Helpers start a copy, wait
+// for its two windows (the translucent backdrop and, above it, the colour-keyed option dialog),
+// place input on them and collect what the copy reported when it ended. Power actions are only
+// reported, as lines on the copy's standard error.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_machine.h"
+#include "sim_instance.h"
+#include "spawned_program.h"
+#include "x_compositor.h"
+#include "x_connection.h"
+#include "x_desktop.h"
+#include "x_input.h"
+#include "x_screen.h"
+#include "x_windows.h"
+#include "xvfb_server.h"
+
+namespace x11_test {
+
+using testsupport::Rgb;
+using Clock = std::chrono::steady_clock;
+
+// Far beyond anything the popup needs: reached only when something is stuck.
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+// A panel along the top leaves the rest of the screen as the work area.
+constexpr int kPanelHeight = 32;
+constexpr std::uint32_t kDesktop = Rgb(30, 90, 150);
+
+constexpr int kPopupWidth = 726;
+constexpr int kPopupHeight = 179;
+// The popup is centred as its template's framed window (6 x 29 pixels larger than the picture),
+// so it sits up and left of the exact centre by half of that.
+constexpr int kPopupX = (kScreenWidth - kPopupWidth - 6) / 2;
+constexpr int kPopupY = kPanelHeight + (kScreenHeight - kPanelHeight - kPopupHeight - 29) / 2;
+
+// Faces of the buttons (client x 7 + 178 (k - 1), y 102, 178 x 66): the frame of the hot one,
+// the top line of a normal one.
+constexpr int kFaceLeft = 7;
+constexpr int kFaceTop = 102;
+constexpr int kFaceWidth = 178;
+constexpr int kFaceHeight = 66;
+constexpr std::uint32_t kHotFrame = Rgb(0, 210, 229);
+constexpr std::uint32_t kNormalTopLine = Rgb(72, 72, 72);
+
+// Buttons, 1 to 4: Sleep, Hibernate, Shut down, Do nothing.
+constexpr int kSleep = 1;
+constexpr int kDoNothing = 4;
+
+constexpr const char* kSleepAction = "SetSuspendState(0, 0, 0)";
+constexpr const char* kHibernateAction = "SetSuspendState(1, 0, 0)";
+constexpr const char* kPowerOffAction = "ExitWindowsEx(12, 0x80020003)";
+
+// The popup's two windows, bottom to top.
+struct Popup {
+  testsupport::TopLevel backdrop;
+  testsupport::TopLevel dialog;
+};
+
+// What a copy left when it ended.
+struct Ending {
+  std::optional<int> exitCode;  // none when it had not ended by the deadline
+  std::vector<std::string> powerActions;
+};
+
+class PopupOnX : public ::testing::Test {
+ protected:
+  explicit PopupOnX(bool composited = false);
+
+  void SetUp() override;
+
+  // A copy on this server, this machine and this simulator, the pointer out of its way.
+  std::unique_ptr<testsupport::SpawnedProgram> StartQuillon() const;
+
+  // Waits until the copy shows both windows, the dialog above the backdrop and with the input
+  // focus; false when that did not happen by the deadline.
+  bool WaitForPopup(const testsupport::SpawnedProgram& copy, Popup* popup = nullptr) const;
+
+  // Waits until the screen shows the faces with `hot` as the one hot button, at the popup
+  // placed at (left, top); answers whether it did.
+  bool WaitForHotButton(int left, int top, int hot) const;
+
+  // Waits for the copy's end and picks the power actions out of its error output.
+  static Ending EndOf(testsupport::SpawnedProgram& copy);
+
+  // The centre of a button's face with the popup at (left, top).
+  static XPoint ButtonCentre(int left, int top, int button) {
+    return XPoint{static_cast<short>(left + kFaceLeft + kFaceWidth * (button - 1) + 89),
+                  static_cast<short>(top + kFaceTop + 33)};
+  }
+
+  testsupport::XvfbServer server{kScreenWidth, kScreenHeight};
+  testsupport::XConnection x{server.Display()};
+  std::optional<testsupport::XCompositor> compositor;
+  testsupport::XInput input{x};
+  testsupport::SimInstance sim{
+      "device 0x00120031 0   # Snapwake off\n"
+      "device 0x00020021 0\n"
+      "method _STA 0x0F\n"};
+  testsupport::FakeMachine machine{"suspend"};
+  testsupport::TempDir runtime;
+};
+
+// The fixture with and without a compositing manager.
+class PopupOnEitherX : public PopupOnX, public ::testing::WithParamInterface<bool> {
+ protected:
+  PopupOnEitherX() : PopupOnX(GetParam()) {}
+};
+
+std::string CompositorName(const ::testing::TestParamInfo<bool>& info);
+
+}  // namespace x11_test
