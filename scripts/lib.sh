@@ -21,6 +21,7 @@ PACKAGES=(
   libx11-dev
   libxext-dev
   libxfixes-dev
+  libxss-dev
   lintian
   file
   xvfb
