@@ -579,8 +579,9 @@ bool X11Display::KeyboardHeldElsewhere() {
   // A screen locker holds the keyboard grab: asking for it then answers AlreadyGrabbed.
   const int result = XGrabKeyboard(m_x, m_root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
   if (result == GrabSuccess) {
+    // Let go before any other client could ask for the keyboard after this answer.
     XUngrabKeyboard(m_x, CurrentTime);
-    XFlush(m_x);
+    XSync(m_x, False);
   }
   return result == AlreadyGrabbed || result == GrabFrozen;
 }
