@@ -20,6 +20,11 @@ PACKAGES=(
   dbus-daemon
   lintian
   file
+  xvfb
+  xcompmgr
+  libxdamage-dev
+  xdg-utils
+  lxsession-logout
 )
 # The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
