@@ -23,6 +23,7 @@ PACKAGES=(
   xvfb
   xcompmgr
   libxdamage-dev
+  libxtst-dev
   xdg-utils
   lxsession-logout
 )
