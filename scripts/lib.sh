@@ -18,6 +18,9 @@ PACKAGES=(
   g++-multilib qemu-user
   libsystemd-dev
   dbus-daemon
+  libx11-dev
+  libxext-dev
+  libxfixes-dev
   lintian
   file
   xvfb

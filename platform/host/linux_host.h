@@ -2,9 +2,10 @@
 // the root that PLATFORM_ROOT names (default "/"); logind is asked over the system bus first
 // (linux_logind_bus.cpp), its files are the fallback. Each group of facts lives in its own
 // file: linux_host.cpp (clock, folders, bus), linux_effects.cpp, linux_locale.cpp,
-// linux_power.cpp, linux_session.cpp, linux_devices.cpp.
+// linux_power.cpp, linux_session.cpp, linux_devices.cpp, linux_display.cpp.
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include "host/linux_logind_bus.h"
@@ -32,9 +33,8 @@ class LinuxHost : public Host {
   std::optional<std::vector<DeviceRecord>> SystemDevices() override;
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   void Perform(const Effect& effect) override;
-  // No display server is reached yet: a headless screen without input, whose waits pass in
-  // real time.
-  Display& Screen() override { return m_display; }
+  // The X server DISPLAY names, or a headless screen (linux_display.h).
+  Display& Screen() override;
 
   // The effects performed so far, in order.
   std::vector<Effect> Effects() const;
@@ -42,12 +42,16 @@ class LinuxHost : public Host {
  private:
   // A session's state from logind: over the bus, or from its file when the bus does not answer.
   std::optional<LogindSession> SessionState(DWORD sessionId);
+  // Whether a person could answer a window here: a display is there and no other program
+  // holds its keyboard (a screen locker does).
+  bool DisplayReachable();
 
   std::filesystem::path m_root;
   LogindBus m_logind;
   mutable std::mutex m_effectsLock;
   std::vector<Effect> m_effects;
-  HeadlessDisplay m_display;
+  std::unique_ptr<Display> m_display;
+  bool m_displayReachable = false;
 };
 
 // The named-object folder for these values of XDG_RUNTIME_DIR and HOME (either may be null) and

@@ -74,14 +74,6 @@ DWORD ConnectStateOf(const LogindSession& session) {
   return foreground ? WTSActive : WTSDisconnected;
 }
 
-bool DisplayReachable(const std::function<const char*(const char*)>& getenv) {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
 namespace {
 
 std::optional<LogindSession> ReadSession(const std::filesystem::path& root, DWORD id) {
@@ -121,7 +113,7 @@ std::optional<DWORD> LinuxHost::SessionConnectState(DWORD sessionId) {
 }
 
 bool LinuxHost::InputDesktopOpenable() {
-  if (!DisplayReachable(std::getenv)) return false;
+  if (!DisplayReachable()) return false;
   DWORD id = ActiveConsoleSessionId();
   if (id == kNoSession) return true;  // no logind session to ask: only the display decides
   auto session = SessionState(id);

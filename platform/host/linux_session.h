@@ -2,7 +2,6 @@
 // file, and whether a display can be reached.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +27,5 @@ LogindSession ParseLogindSession(std::string_view text);
 // The WTS_CONNECTSTATE_CLASS of a session: WTSActive (0) for a local session in the
 // foreground, WTSInit (9) while it opens, WTSDisconnected (4) otherwise.
 DWORD ConnectStateOf(const LogindSession& session);
-
-// Whether a display can be reached: DISPLAY or WAYLAND_DISPLAY set and not empty.
-bool DisplayReachable(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace platform

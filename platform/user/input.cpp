@@ -229,6 +229,9 @@ void DeliverHostInput(const InputEvent& e) {
     case InputEvent::Kind::kQuit:
       PostQuitMessage(0);
       return;
+    case InputEvent::Kind::kClose:
+      if (Find(e.window) != nullptr) PostMessageW(e.window, WM_CLOSE, 0, 0);
+      return;
   }
 }
 

@@ -90,13 +90,7 @@ void WaitForHost() {
     timeout = *due > now ? *due - now : 0;
   }
   std::vector<InputEvent> events = CurrentHost().Screen().WaitForEvents(timeout);
-  for (const InputEvent& e : events) {
-    if (e.kind == InputEvent::Kind::kQuit) {
-      PostQuitMessage(0);
-    } else {
-      DeliverHostInput(e);
-    }
-  }
+  for (const InputEvent& e : events) DeliverHostInput(e);
 }
 
 DWORD MessageTime() {

@@ -62,14 +62,19 @@ TopLevelInfo InfoOf(const Window& w) {
   info.rect = w.rect;
   info.owner = w.owner;
   info.title = w.text;
+  info.style = w.style;
   info.exStyle = w.exStyle;
   info.topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
+  info.active = GetActiveWindow() == w.handle;
+  const HWND capture = GetCapture();
+  info.captured = capture != nullptr && GetAncestor(capture, GA_ROOT) == w.handle;
   return info;
 }
 
 bool Same(const TopLevelInfo& a, const TopLevelInfo& b) {
   return EqualRect(&a.rect, &b.rect) && a.owner == b.owner && a.title == b.title &&
-         a.exStyle == b.exStyle && a.topmost == b.topmost;
+         a.style == b.style && a.exStyle == b.exStyle && a.topmost == b.topmost &&
+         a.active == b.active && a.captured == b.captured;
 }
 
 Window* TopOf(HWND hwnd) {

@@ -87,8 +87,8 @@ class QuillonProcess : public ::testing::Test {
             {"PLATFORM_DEVICE_DIR", sim.DeviceDir().string()},
             {"XDG_RUNTIME_DIR", runtime.Path().string()},
             {"PLATFORM_REAL_POWER_ACTIONS", ""},
-            {"WAYLAND_DISPLAY", ""},
-            {"DISPLAY", display ? ":97" : ""}};
+            {"DISPLAY", ""},
+            {"PLATFORM_DISPLAY", display ? "headless" : ""}};
   }
 
   void SetUp() override {

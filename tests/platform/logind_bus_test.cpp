@@ -52,8 +52,7 @@ class LogindOverBus : public ::testing::Test {
   std::optional<FakeLogind> logind;
   ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};
   ScopedEnv busAddress{"PLATFORM_SYSTEM_BUS", bus.Address().c_str()};
-  ScopedEnv display{"DISPLAY", ":97"};
-  ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
+  ScopedEnv display{"PLATFORM_DISPLAY", "headless"};
   ScopedEnv sessionId{"XDG_SESSION_ID", nullptr};
 };
 

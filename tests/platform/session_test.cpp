@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "host/linux_display.h"
 #include "host/linux_host.h"
 #include "host/linux_session.h"
 #include "platform/input_desktop.h"
@@ -133,31 +134,44 @@ TEST(LinuxSession, ConnectStateFromLogindSessionFiles) {
   }
 }
 
-TEST(LinuxSession, ADisplayIsReachableThroughEitherVariable) {
+TEST(LinuxSession, TheDisplayIsTheXServerDisplayNamesOrTheHeadlessScreenWhenAskedFor) {
   using Env = std::map<std::string, std::string>;
   const struct {
     Env env;
-    bool reachable;
+    DisplayKind kind;
   } cases[] = {
-      {{}, false},
-      {{{"DISPLAY", ":0"}}, true},
-      {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
-      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+      {{}, DisplayKind::kNone},
+      {{{"DISPLAY", ":0"}}, DisplayKind::kX11},
+      {{{"DISPLAY", ""}}, DisplayKind::kNone},
+      // A Wayland desktop serves X programs through XWayland, which sets DISPLAY.
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, DisplayKind::kNone},
+      {{{"PLATFORM_DISPLAY", "headless"}}, DisplayKind::kHeadless},
+      {{{"PLATFORM_DISPLAY", "headless"}, {"DISPLAY", ":0"}}, DisplayKind::kHeadless},
+      {{{"PLATFORM_DISPLAY", "x11"}, {"DISPLAY", ":0"}}, DisplayKind::kX11},
   };
   for (const auto& c : cases) {
     auto getenv = [&](const char* name) -> const char* {
       auto it = c.env.find(name);
       return it == c.env.end() ? nullptr : it->second.c_str();
     };
-    EXPECT_EQ(DisplayReachable(getenv), c.reachable);
+    EXPECT_EQ(ChooseDisplayKind(getenv), c.kind);
   }
+}
+
+TEST(LinuxSession, AnXServerThatDoesNotAnswerIsNoDisplay) {
+  ScriptedHost files;  // only for its private folder
+  testsupport::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
+  testsupport::ScopedEnv setting("PLATFORM_DISPLAY", nullptr);
+  // A local display number no server listens on.
+  testsupport::ScopedEnv display("DISPLAY", "unix:4095");
+  LinuxHost linux;
+  EXPECT_FALSE(linux.InputDesktopOpenable());
 }
 
 TEST(LinuxSession, TheLinuxHostReadsItsOwnSessionUnderTheRoot) {
   ScriptedHost files;  // only for its private folder
   testsupport::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
-  testsupport::ScopedEnv display("DISPLAY", ":5");
-  testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  testsupport::ScopedEnv display("PLATFORM_DISPLAY", "headless");
   {
     LinuxHost linux;  // no session at all
     EXPECT_EQ(linux.ActiveConsoleSessionId(), 0xFFFFFFFFu);
@@ -174,8 +188,9 @@ TEST(LinuxSession, TheLinuxHostReadsItsOwnSessionUnderTheRoot) {
   files.WriteFile("run/systemd/sessions/5", "ACTIVE=1\nSTATE=active\nLOCKED_HINT=1\n");
   EXPECT_FALSE(linux.InputDesktopOpenable()) << "locked";
   files.WriteFile("run/systemd/sessions/5", "ACTIVE=1\nSTATE=active\n");
+  testsupport::ScopedEnv noSetting("PLATFORM_DISPLAY", nullptr);
   testsupport::ScopedEnv noDisplay("DISPLAY", nullptr);
-  EXPECT_FALSE(linux.InputDesktopOpenable()) << "no display";
+  EXPECT_FALSE(LinuxHost().InputDesktopOpenable()) << "no display";
 }
 
 }  // namespace

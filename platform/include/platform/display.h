@@ -36,12 +36,14 @@ struct InputEvent {
     kPointerMove,
     kButtonDown,  // button 0 left, 1 right, 2 middle
     kButtonUp,
-    kQuit,  // nothing more will ever come: the thread's queue receives WM_QUIT
+    kQuit,   // nothing more will ever come: the thread's queue receives WM_QUIT
+    kClose,  // the person asked the window manager to close `window`: it receives WM_CLOSE
   };
   Kind kind = Kind::kPointerMove;
-  UINT key = 0;    // virtual key of kKeyDown and kKeyUp
-  int button = 0;  // of kButtonDown and kButtonUp
-  POINT at{0, 0};  // screen position of pointer and button events
+  UINT key = 0;           // virtual key of kKeyDown and kKeyUp
+  int button = 0;         // of kButtonDown and kButtonUp
+  POINT at{0, 0};         // screen position of pointer and button events
+  HWND window = nullptr;  // of kClose
 };
 
 // Read-only 32-bit blue-green-red-alpha pixels; row y starts at pixels + y * stride.
@@ -75,8 +77,11 @@ struct TopLevelInfo {
   RECT rect{0, 0, 0, 0};  // screen coordinates
   HWND owner = nullptr;
   std::u16string title;
+  DWORD style = 0;    // WS_POPUP, WS_CAPTION, ...
   DWORD exStyle = 0;  // WS_EX_TOPMOST, WS_EX_APPWINDOW, WS_EX_LAYERED, ...
   bool topmost = false;
+  bool active = false;    // the active window: keyboard input goes to it
+  bool captured = false;  // it or one of its children holds the mouse capture
 };
 
 // A captured screen: opaque blue-green-red-alpha, rows top-down, width * 4 bytes a row.
@@ -125,6 +130,10 @@ class Display {
 
   // The composed screen, where the display can produce it; false otherwise.
   virtual bool Capture(Frame* frame);
+
+  // Whether another program holds the keyboard (a screen locker does), so that nothing shown
+  // here could be answered.
+  virtual bool KeyboardHeldElsewhere() { return false; }
 };
 
 // Presents whatever the window system has not yet presented, then captures the current host's

@@ -1,0 +1,28 @@
+// The display on an X server (libX11, with SHAPE from libXext and XFixes to watch for a
+// compositing manager). Each shown top-level window is one X window, a child of the root,
+// created with its pixels in place before it is mapped; the pixels live in a server-side pixmap
+// that is the window's background, so the server repaints exposed parts by itself.
+//
+// Translucency: per-pixel layered windows use a 32-bit ARGB visual and their premultiplied
+// bytes go to the server unchanged. With a compositing manager (an owner of _NET_WM_CM_S<n>)
+// the compositor blends them; without one the server ignores alpha, so a bounding shape cuts
+// away the pixels of alpha 0 (partly transparent pixels show over black). Colour-keyed windows
+// are cut by the key colour either way. The input shape always follows the window system's
+// hit-test rule, so see-through pixels pass the pointer to the window below.
+//
+// Windows without a caption are undecorated through _MOTIF_WM_HINTS rather than made
+// override-redirect: a window manager still stacks them, gives them the focus and offers its
+// close, which arrives as WM_CLOSE.
+#pragma once
+
+#include <memory>
+
+#include "platform/display.h"
+
+namespace platform {
+
+// Connects to the X server that `name` names (the value of DISPLAY); null when no connection
+// opens.
+std::unique_ptr<Display> OpenX11Display(const char* name);
+
+}  // namespace platform

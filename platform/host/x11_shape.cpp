@@ -1,0 +1,49 @@
+// Run-length rectangles of a window's solid pixels, row by row, merging equal rows.
+#include "host/x11_shape.h"
+
+#include <cstddef>
+
+#include "platform/gdi.h"
+
+namespace platform {
+namespace {
+
+bool SeeThrough(const BYTE* p, const PresentMode& mode) {
+  if (mode.perPixelAlpha && p[3] == 0) return true;
+  return mode.colorKey && p[0] == GetBValue(mode.key) && p[1] == GetGValue(mode.key) &&
+         p[2] == GetRValue(mode.key);
+}
+
+}  // namespace
+
+std::vector<ShapeRect> SolidRects(const SurfaceView& pixels, const PresentMode& mode) {
+  std::vector<ShapeRect> out;
+  std::size_t bandStart = 0;  // the first rectangle of the band the last row joined
+  for (int y = 0; y < pixels.height; ++y) {
+    const BYTE* row = pixels.Row(y);
+    const std::size_t rowStart = out.size();
+    for (int x = 0; x < pixels.width;) {
+      while (x < pixels.width && SeeThrough(row + static_cast<std::ptrdiff_t>(x) * 4, mode)) ++x;
+      const int start = x;
+      while (x < pixels.width && !SeeThrough(row + static_cast<std::ptrdiff_t>(x) * 4, mode)) ++x;
+      if (x > start) out.push_back(ShapeRect{start, y, x - start, 1});
+    }
+    // A row whose runs are those of the band above it only makes that band one row taller.
+    const std::size_t runs = out.size() - rowStart;
+    bool same = y > 0 && rowStart - bandStart == runs && runs > 0 &&
+                out[bandStart].y + out[bandStart].height == y;
+    for (std::size_t i = 0; same && i < runs; ++i) {
+      same = out[bandStart + i].x == out[rowStart + i].x &&
+             out[bandStart + i].width == out[rowStart + i].width;
+    }
+    if (same) {
+      out.resize(rowStart);
+      for (std::size_t i = 0; i < runs; ++i) ++out[bandStart + i].height;
+    } else {
+      bandStart = rowStart;
+    }
+  }
+  return out;
+}
+
+}  // namespace platform
