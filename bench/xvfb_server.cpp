@@ -21,11 +21,9 @@ constexpr auto kStartDeadline = std::chrono::seconds(10);
 std::string ReadLine(int fd, demo::Clock::time_point deadline) {
   std::string text;
   while (text.find('\n') == std::string::npos) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - demo::Clock::now())
-            .count();
+    const int left = demo::MillisecondsUntil(deadline);
     pollfd entry{fd, POLLIN, 0};
-    if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0) return {};
+    if (left == 0 || poll(&entry, 1, left) <= 0) return {};
     char chunk[16];
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got <= 0) return {};

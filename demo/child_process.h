@@ -14,6 +14,9 @@ namespace demo {
 
 using Clock = std::chrono::steady_clock;
 
+// What is left until the deadline as a poll timeout: whole milliseconds, 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline);
+
 class ChildProcess {
  public:
   // Starts argv[0] (a path, or a name looked up in PATH) with this environment. With `quiet`,

@@ -23,11 +23,9 @@ bool WaitForOwnerChange(Display* display, int eventBase, int pidFd) {
       XNextEvent(display, &event);
       if (event.type == eventBase + XFixesSelectionNotify) return true;
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int left = MillisecondsUntil(deadline);
     pollfd entries[] = {{ConnectionNumber(display), POLLIN, 0}, {pidFd, POLLIN, 0}};
-    if (left <= 0 || poll(entries, 2, static_cast<int>(left)) <= 0 ||
-        (entries[1].revents & POLLIN) != 0) {
+    if (left == 0 || poll(entries, 2, left) <= 0 || (entries[1].revents & POLLIN) != 0) {
       return false;
     }
   }

@@ -125,11 +125,9 @@ bool WaitForFocus(Display* display, Window window) {
     if (focus == window) return true;
     XEvent event;
     if (XCheckTypedWindowEvent(display, window, FocusIn, &event)) return true;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - demo::Clock::now())
-            .count();
+    const int left = demo::MillisecondsUntil(deadline);
     pollfd entry{ConnectionNumber(display), POLLIN, 0};
-    if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0) return false;
+    if (left == 0 || poll(&entry, 1, left) <= 0) return false;
   }
 }
 

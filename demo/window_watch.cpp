@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 
 namespace demo {
 
@@ -117,15 +116,13 @@ std::optional<ShownWindow> WindowWatch::WaitUntilDrawn(pid_t pid, int pidFd,
         return shown;
       }
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) {
+    const int left = MillisecondsUntil(deadline);
+    if (left == 0) {
       why = shown ? "the window was mapped but not drawn in time" : "no window was mapped in time";
       return std::nullopt;
     }
     pollfd entries[] = {{ConnectionNumber(m_display), POLLIN, 0}, {pidFd, POLLIN, 0}};
-    if (poll(entries, 2, static_cast<int>(std::min<long long>(left, INT_MAX))) < 0 &&
-        errno != EINTR) {
+    if (poll(entries, 2, left) < 0 && errno != EINTR) {
       why = "waiting on the X connection failed";
       return std::nullopt;
     }
