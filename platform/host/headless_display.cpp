@@ -3,12 +3,11 @@
 // none, in real time for the next timer).
 #include "platform/headless_display.h"
 
+#include <poll.h>
+
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
+#include <climits>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "platform/gdi.h"
 
@@ -28,22 +27,18 @@ namespace {
 // see-through pixel is never mistaken for a keyed one.
 constexpr COLORREF kDefaultDesktop = RGB(58, 110, 165);
 
-std::vector<InputEvent> WaitInRealTime(std::optional<std::uint64_t> timeoutMs) {
-  if (timeoutMs.has_value()) {
-    if (*timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(*timeoutMs));
-    return {};
-  }
-  // Nothing is due and nothing can deliver input: nothing will ever arrive.
-  static std::mutex mutex;
-  static std::condition_variable never;
-  std::unique_lock<std::mutex> lock(mutex);
-  never.wait(lock, [] { return false; });
+// No input can come: the wait passes in real time until the next timer (for good when none is
+// set) or until the wake descriptor becomes readable.
+std::vector<InputEvent> WaitInRealTime(std::optional<std::uint64_t> timeoutMs, int wakeFd) {
+  pollfd wake{wakeFd, POLLIN, 0};  // poll skips a negative descriptor
+  const int wait = timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
+  ::poll(&wake, 1, wait);
   return {};
 }
 
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay() : HeadlessDisplay(EventSource(WaitInRealTime)) {}
+HeadlessDisplay::HeadlessDisplay() : HeadlessDisplay(EventSource()) {}
 
 HeadlessDisplay::HeadlessDisplay(EventSource source)
     : m_source(std::move(source)), m_desktopColor(kDefaultDesktop) {}
@@ -103,6 +98,7 @@ void HeadlessDisplay::Withdraw(HWND window) {
 }
 
 std::vector<InputEvent> HeadlessDisplay::WaitForEvents(std::optional<std::uint64_t> timeoutMs) {
+  if (!m_source) return WaitInRealTime(timeoutMs, WakeDescriptor());
   return m_source(timeoutMs);
 }
 

@@ -32,9 +32,13 @@ Display& LinuxHost::Screen() {
   return *m_display;
 }
 
+bool LinuxHost::HasDisplay() {
+  Screen();
+  return m_displayReachable;
+}
+
 bool LinuxHost::DisplayReachable() {
-  Display& display = Screen();
-  return m_displayReachable && !display.KeyboardHeldElsewhere();
+  return HasDisplay() && !Screen().KeyboardHeldElsewhere();
 }
 
 }  // namespace platform

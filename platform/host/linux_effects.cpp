@@ -1,6 +1,7 @@
 // The Linux host's effects: each is recorded; the power actions (SetSuspendState, ExitWindowsEx)
 // are also reported as one line on standard error, so a program that only registers for restart
-// or asks to keep the display on prints nothing. Sleep, hibernation and power-off are carried out
+// or asks to keep the display on prints nothing. A request for the display wakes the screen of
+// the display in use. Sleep, hibernation and power-off are carried out
 // through systemctl only when PLATFORM_REAL_POWER_ACTIONS=1.
 #include "host/linux_effects.h"
 
@@ -12,6 +13,7 @@
 
 #include "host/linux_host.h"
 #include "host/spawn_program.h"
+#include "platform/power.h"
 
 namespace platform {
 namespace {
@@ -71,6 +73,10 @@ void LinuxHost::Perform(const Effect& effect) {
   {
     std::lock_guard guard(m_effectsLock);
     m_effects.push_back(effect);
+  }
+  if (effect.call == "SetThreadExecutionState" && !effect.args.empty() &&
+      (effect.args[0] & ES_DISPLAY_REQUIRED) != 0 && HasDisplay()) {
+    Screen().WakeScreen();
   }
   if (!RealPowerActionsAllowed()) return;
   if (auto verb = SystemctlVerbFor(effect)) RunSystemctl(*verb);

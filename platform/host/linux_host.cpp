@@ -1,4 +1,4 @@
-// The Linux host's clock, folders and the system bus it asks logind on.
+// The Linux host's clock, folders and the system bus it asks logind and UPower on.
 #include "host/linux_host.h"
 
 #include <pwd.h>
@@ -29,7 +29,8 @@ std::optional<std::string> SystemBusSetting(const std::filesystem::path& root) {
 
 }  // namespace
 
-LinuxHost::LinuxHost() : m_root(FileRootSetting()), m_logind(SystemBusSetting(m_root)) {}
+LinuxHost::LinuxHost()
+    : m_root(FileRootSetting()), m_systemBus(SystemBusSetting(m_root)), m_logind(m_systemBus) {}
 
 std::uint64_t LinuxHost::NowMs() {
   timespec ts{};

@@ -2,13 +2,15 @@
 // the root that PLATFORM_ROOT names (default "/"); logind is asked over the system bus first
 // (linux_logind_bus.cpp), its files are the fallback. Each group of facts lives in its own
 // file: linux_host.cpp (clock, folders, bus), linux_effects.cpp, linux_locale.cpp,
-// linux_power.cpp, linux_session.cpp, linux_devices.cpp, linux_display.cpp.
+// linux_power.cpp, linux_power_watch.cpp, linux_session.cpp, linux_devices.cpp,
+// linux_display.cpp.
 #pragma once
 
 #include <memory>
 #include <mutex>
 
 #include "host/linux_logind_bus.h"
+#include "host/linux_upower.h"
 #include "platform/headless_display.h"
 #include "platform/host.h"
 
@@ -25,6 +27,12 @@ class LinuxHost : public Host {
   LANGID UiLanguage() override;
   std::optional<SYSTEM_POWER_STATUS> PowerStatus() override;
   std::optional<PowerButtonPolicy> PowerButtonActions() override;
+  // UPower on the system bus while it answers, else the power-supply files once a second
+  // (linux_power_watch.cpp).
+  void StartPowerWatch() override;
+  void StopPowerWatch() override;
+  PowerWakeSources PowerWake() override;
+  bool PowerStatusMayHaveChanged() override;
   DWORD ActiveConsoleSessionId() override;
   std::optional<DWORD> SessionConnectState(DWORD sessionId) override;
   bool InputDesktopOpenable() override;
@@ -42,12 +50,22 @@ class LinuxHost : public Host {
  private:
   // A session's state from logind: over the bus, or from its file when the bus does not answer.
   std::optional<LogindSession> SessionState(DWORD sessionId);
+  // Whether windows are shown anywhere: an X server answered, or the headless screen was asked
+  // for.
+  bool HasDisplay();
   // Whether a person could answer a window here: a display is there and no other program
   // holds its keyboard (a screen locker does).
   bool DisplayReachable();
 
+  // UPower, while it is followed; given up for the process once it has not answered.
+  void DropUPower();
+
   std::filesystem::path m_root;
+  std::optional<std::string> m_systemBus;  // the bus address; none under a fake root
   LogindBus m_logind;
+  std::unique_ptr<UPowerWatch> m_upower;
+  bool m_upowerRefused = false;
+  std::uint64_t m_powerReadMs = 0;  // when the files were last worth reading
   mutable std::mutex m_effectsLock;
   std::vector<Effect> m_effects;
   std::unique_ptr<Display> m_display;

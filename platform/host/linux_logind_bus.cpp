@@ -1,11 +1,9 @@
 // The Linux host's questions to logind over D-Bus, with sd-bus. Each question connects, waits
 // for the bus to take it (authentication and Hello), makes its calls and closes, all against one
-// deadline: sd-bus's own waits are unbounded while it connects, so the connection is driven
-// here, and every call gets what is left of the budget as its time-out.
+// deadline: every call gets what is left of the budget as its time-out.
 #include "host/linux_logind_bus.h"
 
 #include <systemd/sd-bus.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,13 +21,6 @@ constexpr const char* kSession = "org.freedesktop.login1.Session";
 // the bus's own errors (no such name, time-out, broken connection) are not.
 constexpr std::string_view kLogindErrorPrefix = "org.freedesktop.login1.";
 
-std::uint64_t NowUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000 +
-         static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
-}
-
 }  // namespace
 
 // One connection with its deadline.
@@ -38,19 +29,11 @@ class LogindBus::Question {
   enum class Result { kAnswered, kLogindError, kFailed };
 
   Question(const std::optional<std::string>& address, std::atomic<bool>& timedOut)
-      : m_timedOut(timedOut), m_deadlineUs(NowUs() + std::uint64_t{kBusBudgetMs} * 1000) {
+      : m_timedOut(timedOut), m_deadlineUs(MonotonicUs() + std::uint64_t{kBusBudgetMs} * 1000) {
     if (!address || m_timedOut) return;
-    if (address->empty()) {
-      if (sd_bus_open_system(&m_bus) < 0) m_bus = nullptr;
-    } else if (sd_bus_new(&m_bus) >= 0) {
-      if (sd_bus_set_address(m_bus, address->c_str()) < 0 || sd_bus_set_bus_client(m_bus, 1) < 0 ||
-          sd_bus_start(m_bus) < 0) {
-        Close();
-      }
-    } else {
-      m_bus = nullptr;
-    }
-    if (m_bus != nullptr && !WaitUntilReady()) Close();
+    BusFailure failure = BusFailure::kNone;
+    m_bus = ConnectBus(*address, m_deadlineUs, &failure);
+    if (failure == BusFailure::kTimedOut) m_timedOut = true;
   }
   ~Question() { Close(); }
   Question(const Question&) = delete;
@@ -125,25 +108,10 @@ class LogindBus::Question {
   // What is left of the budget, in microseconds; 0 once it is spent (and then the bus is not
   // asked again by this host).
   std::uint64_t RemainingUs() {
-    const std::uint64_t now = NowUs();
+    const std::uint64_t now = MonotonicUs();
     if (now < m_deadlineUs) return m_deadlineUs - now;
     m_timedOut = true;
     return 0;
-  }
-
-  bool WaitUntilReady() {
-    for (;;) {
-      int r = sd_bus_is_ready(m_bus);
-      if (r > 0) return true;
-      if (r < 0) return false;
-      r = sd_bus_process(m_bus, nullptr);
-      if (r < 0) return false;
-      if (r > 0) continue;
-      const std::uint64_t left = RemainingUs();
-      if (left == 0) return false;
-      r = sd_bus_wait(m_bus, left);
-      if (r < 0 && r != -EINTR) return false;
-    }
   }
 
   template <typename Fn>

@@ -10,12 +10,9 @@
 #include <string_view>
 
 #include "host/linux_session.h"
+#include "host/linux_system_bus.h"
 
 namespace platform {
-
-// The time one question to the bus may take, connection and every call included. logind
-// answers in well under a millisecond; this bounds what a bus that hangs costs the popup.
-constexpr unsigned kBusBudgetMs = 250;
 
 // What logind said, or that it said nothing (no bus, no logind on it, no answer in time, an
 // answer of the wrong shape). `value` is empty when logind answered that there is no such thing.

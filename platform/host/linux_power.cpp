@@ -1,5 +1,6 @@
-// The Linux host's power source (sysfs power supplies), power-button policy (logind's
-// HandlePowerKey, over the bus or from its files) and shutdown privilege.
+// The Linux host's power source (sysfs power supplies, the line from UPower while it is
+// followed), power-button policy (logind's HandlePowerKey, over the bus or from its files) and
+// shutdown privilege.
 #include "host/linux_power.h"
 
 #include <algorithm>
@@ -290,7 +291,11 @@ POWER_ACTION ReadPowerKeyAction(const fs::path& root) {
 }
 
 std::optional<SYSTEM_POWER_STATUS> LinuxHost::PowerStatus() {
-  return ReadPowerStatus(m_root);
+  SYSTEM_POWER_STATUS status = ReadPowerStatus(m_root);
+  // While UPower is followed, the line is what it says; the batteries are the files' still.
+  if (m_upower != nullptr)
+    status.ACLineStatus = m_upower->OnBattery() ? AC_LINE_OFFLINE : AC_LINE_ONLINE;
+  return status;
 }
 
 std::optional<PowerButtonPolicy> LinuxHost::PowerButtonActions() {

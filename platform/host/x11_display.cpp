@@ -36,6 +36,10 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+// X's own BOOL (a byte, from Xmd.h) would clash with the platform's.
+#define BOOL XBOOL
+#include <X11/extensions/dpms.h>
+#undef BOOL
 #include <X11/extensions/shape.h>
 
 namespace platform {
@@ -103,6 +107,7 @@ class X11Display : public Display {
   std::vector<InputEvent> WaitForEvents(std::optional<std::uint64_t> timeoutMs) override;
   bool Capture(Frame* frame) override;
   bool KeyboardHeldElsewhere() override;
+  void WakeScreen() override;
 
  private:
   struct Shown {
@@ -325,6 +330,12 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
                     static_cast<int>(m_icon.size()));
   }
   ApplyInfo(s, nullptr);
+  // Windows it owns that reached the server first are transient for it from now on.
+  for (auto& [hwnd, owned] : m_shown) {
+    if (owned.info.owner == s.info.window && owned.window != 0) {
+      XSetTransientForHint(m_x, owned.window, s.window);
+    }
+  }
 }
 
 void X11Display::Destroy(Shown& s) {
@@ -574,14 +585,31 @@ bool X11Display::KeyboardHeldElsewhere() {
   return result == AlreadyGrabbed || result == GrabFrozen;
 }
 
+// The screen saver's timer starts again (and a running saver stops); a monitor that DPMS has
+// put into standby, suspend or off is forced on.
+void X11Display::WakeScreen() {
+  XResetScreenSaver(m_x);
+  int eventBase = 0;
+  int errorBase = 0;
+  if (DPMSQueryExtension(m_x, &eventBase, &errorBase) && DPMSCapable(m_x)) {
+    CARD16 level = DPMSModeOn;
+    XBOOL enabled = False;
+    if (DPMSInfo(m_x, &level, &enabled) && enabled && level != DPMSModeOn) {
+      DPMSForceLevel(m_x, DPMSModeOn);
+    }
+  }
+  XFlush(m_x);
+}
+
 std::vector<InputEvent> X11Display::WaitForEvents(std::optional<std::uint64_t> timeoutMs) {
   std::vector<InputEvent> out;
   XFlush(m_x);
   if (XPending(m_x) == 0) {
-    pollfd p{ConnectionNumber(m_x), POLLIN, 0};
+    // The connection and the host's wake descriptor (poll skips a negative one).
+    pollfd p[2] = {{ConnectionNumber(m_x), POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
     const int wait =
         timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
-    if (::poll(&p, 1, wait) < 0 && errno != EINTR) return out;
+    if (::poll(p, 2, wait) < 0 && errno != EINTR) return out;
   }
   while (XPending(m_x) > 0) {
     XEvent e;

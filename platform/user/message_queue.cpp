@@ -1,13 +1,14 @@
 // The thread's message queue: sending (the handler runs before the send returns), posting, and
 // retrieval in the platform's order: posted messages, then WM_QUIT, then input, then WM_PAINT,
 // then WM_TIMER. When nothing is there, GetMessageW presents what was painted and asks the host's
-// display for what comes next.
+// display for what comes next; after that wait, a change of power status is broadcast.
 #include <algorithm>
 #include <deque>
 
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/power_broadcast.h"
 #include "user/queue.h"
 #include "user/windows.h"
 
@@ -89,8 +90,15 @@ void WaitForHost() {
     const std::uint64_t now = CurrentHost().NowMs();
     timeout = *due > now ? *due - now : 0;
   }
-  std::vector<InputEvent> events = CurrentHost().Screen().WaitForEvents(timeout);
+  // A change of power status wakes the wait too: through the host's descriptor, or by the
+  // wait ending when the status is worth reading again.
+  const PowerWakeSources power = PreparePowerWait();
+  if (power.recheckMs && (!timeout || *power.recheckMs < *timeout)) timeout = power.recheckMs;
+  Display& screen = CurrentHost().Screen();
+  screen.SetWakeDescriptor(power.fd);
+  std::vector<InputEvent> events = screen.WaitForEvents(timeout);
   for (const InputEvent& e : events) DeliverHostInput(e);
+  BroadcastPowerChange();
 }
 
 DWORD MessageTime() {

@@ -7,6 +7,7 @@
 #include "kernel/utf.h"
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
+#include "user/power_broadcast.h"
 #include "user/windows.h"
 
 namespace platform::user {
@@ -87,6 +88,7 @@ void SendNcDestroyAndFree(HWND hwnd, bool notify = true) {
   if (notify) SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
   w->destroyed = true;
   Unlink(*w);
+  if (IsTopLevel(*w)) TopLevelWindowsChanged();
   if (w->parent != nullptr) {
     if (Window* p = Find(w->parent)) {
       auto& c = p->children;
@@ -225,6 +227,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     platform::user::Unlink(*w);
     platform::user::Link(*w);
   }
+  if (platform::user::IsTopLevel(*w)) platform::user::TopLevelWindowsChanged();
 
   CREATESTRUCTW cs{param,
                    instance,
@@ -451,6 +454,7 @@ HWND SetParent(HWND child, HWND newParent) {
   } else {
     platform::user::TopLevels().insert(platform::user::TopLevels().begin(), child);
   }
+  platform::user::TopLevelWindowsChanged();
   w->rect = screen;
   return old;
 }

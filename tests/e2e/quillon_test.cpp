@@ -3,7 +3,8 @@
 // preselected action of the power-button policy and ends. While one popup is open (a display
 // named, so it waits for the user), a second copy ends at once; after the first has gone, a new
 // copy shows the popup again, also after one that ended through its action. With logind on the
-// bus (the tests' private bus and fake logind), its power key and lock decide.
+// bus (the tests' private bus and fake logind), its power key and lock decide; with UPower there
+// too (the fake UPower), a change of power source reaches the open popup.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include "../platform/child_process.h"
 #include "fake_logind.h"
+#include "fake_upower.h"
 #include "private_bus.h"
 #include "run_program.h"
 #include "sim_instance.h"
@@ -228,6 +230,43 @@ TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "ACPI Device Type: 2\n");
   EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(0, 0, 0)"));
+}
+
+TEST_F(QuillonProcess, AChangeOfPowerSourceReachesTheOpenPopup) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  testsupport::PrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty()) << bus.Error();
+  testsupport::FakeLogind logind(bus.Address());
+  ASSERT_TRUE(logind.Serving()) << logind.Error();
+  testsupport::FakeUPower upower(bus.Address());
+  ASSERT_TRUE(upower.Serving()) << upower.Error();
+  testsupport::FakeLogindState state;
+  state.handlePowerKey = "suspend";
+  logind.Set(state);
+
+  auto env = Environment(true);
+  env["PLATFORM_SYSTEM_BUS"] = bus.Address();
+  ChildProcess popup(QUILLON_PATH, "", env);
+  ASSERT_TRUE(popup.Started());
+  ASSERT_EQ(popup.ReadLine(), "ACPI Device Type: 2");
+
+  // The power button now does nothing. The popup reads the policy again only when told of a
+  // change of power source, and then ends, as it does for an action it does not offer.
+  state.handlePowerKey = "ignore";
+  logind.Set(state);
+  upower.SetOnBattery(true);
+  // Its Snapwake poll prints a line every 700 ms while it stays open; far more lines than a
+  // moment's worth means it never saw the change.
+  constexpr int kMostLines = 100;
+  int lines = 0;
+  while (popup.ReadLine() != "<eof>") {
+    if (++lines == kMostLines) {
+      ADD_FAILURE() << "the popup stayed open";
+      popup.Kill(SIGKILL);
+    }
+  }
+  const int status = popup.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(QuillonProcess, AFullOrClosedStandardOutputLosesTheLineNotTheAction) {

@@ -3,9 +3,6 @@
 // something else, so each answer shows where it came from: the bus while logind answers there,
 // the files when the bus or logind is missing or the bus never answers.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -17,6 +14,7 @@
 #include "platform/wts_session.h"
 #include "private_bus.h"
 #include "scoped_env.h"
+#include "silent_socket.h"
 
 namespace platform {
 namespace {
@@ -161,20 +159,11 @@ TEST_F(LogindOverBus, WithoutTheBusTheFilesAnswer) {
 }
 
 TEST_F(LogindOverBus, ABusThatNeverAnswersGivesWayToTheFiles) {
-  // A socket that takes connections into its backlog and never reads from them.
-  const std::string path = (files.Root() / "silent").string();
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  path.copy(address.sun_path, path.size());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 16), 0);
-  ScopedEnv silent("PLATFORM_SYSTEM_BUS", ("unix:path=" + path).c_str());
+  testsupport::SilentSocket silent(files.Root() / "silent");
+  ASSERT_TRUE(silent.Listening());
+  ScopedEnv address("PLATFORM_SYSTEM_BUS", silent.Address().c_str());
   LinuxHost linux;
   ExpectTheFilesAnswer(linux);
-  ::close(listener);
 }
 
 TEST_F(LogindOverBus, AFakeRootNeverReachesTheSystemBus) {

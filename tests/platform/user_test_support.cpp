@@ -64,6 +64,7 @@ std::string MessageName(UINT msg) {
       {WM_COMMAND, "WM_COMMAND"},
       {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
       {WM_TIMER, "WM_TIMER"},
+      {WM_POWERBROADCAST, "WM_POWERBROADCAST"},
       {WM_APP, "WM_APP"},
       {WM_CTLCOLORBTN, "WM_CTLCOLORBTN"},
       {WM_CTLCOLORDLG, "WM_CTLCOLORDLG"},
@@ -165,6 +166,9 @@ std::string MessageLog::Describe(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
       line += buf;
       break;
     }
+    case WM_POWERBROADCAST:
+      line += " " + std::to_string(wParam) + " " + std::to_string(lParam);
+      break;
     case WM_ACTIVATE:
       line += " " + std::to_string(LOWORD(wParam)) + " " + NameOf(reinterpret_cast<HWND>(lParam));
       break;

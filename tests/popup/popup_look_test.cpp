@@ -2,7 +2,7 @@
 // panel over the desktop by the blend rule and seen through the option dialog's key colour, the
 // faces of the buttons (normal, hot under the pointer, navy while pressed), white captions
 // centred on their faces and a question that stays inside its label, the Sleep caption following
-// Snapwake.
+// Snapwake, and the hot face moving when the power source changes.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -153,6 +153,30 @@ TEST_F(Look, ButtonsShowTheirFacesNormalHotUnderThePointerAndNavyWhilePressed) {
   host.Key(VK_ESCAPE);
   RunPopup();
   EXPECT_TRUE(PowerActions().empty());
+}
+
+TEST_F(Look, UnpluggingTheMainsMovesTheHotFaceToTheBatteryAction) {
+  // Sleep on mains, Hibernate on battery. The system tells of the change; the test sends
+  // nothing itself.
+  host.powerButton = platform::PowerButtonPolicy{PowerActionSleep, PowerActionHibernate};
+  const auto frame = [](const platform::Frame& s, MenuChoice k) {
+    const RECT f = FaceOf(k);
+    return s.ColorAt(f.right - 2, f.bottom - 2);
+  };
+  host.Then([&] {
+        const platform::Frame s = Capture();
+        EXPECT_EQ(frame(s, kChoiceSleep), kHotFrame);
+        EXPECT_NE(frame(s, kChoiceHibernate), kHotFrame);
+        host.powerStatus->ACLineStatus = AC_LINE_OFFLINE;
+      })
+      .Then([&] {
+        const platform::Frame s = Capture();
+        EXPECT_NE(frame(s, kChoiceSleep), kHotFrame);
+        EXPECT_EQ(frame(s, kChoiceHibernate), kHotFrame);
+      })
+      .Key(VK_RETURN);
+  RunPopup();
+  EXPECT_EQ(PowerActions(), std::vector<std::string>{"SetSuspendState(1, 0, 0)"});
 }
 
 TEST_F(Look, CaptionsAreWhiteCentredOnTheirFacesAndNothingIsDrawnOutsideTheTexts) {

@@ -1,17 +1,12 @@
-// The tests' fake logind: sd-bus vtables for the manager and its one session, served from a
-// thread until the object goes.
+// The tests' fake logind: sd-bus vtables for the manager and its one session, served by a
+// FakeService until the object goes.
 #include "fake_logind.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace testsupport {
 namespace {
@@ -100,45 +95,24 @@ const sd_bus_vtable kSessionVtable[] = {
 
 }  // namespace
 
-FakeLogind::FakeLogind(const std::string& busAddress) : m_error(Start(busAddress)) {
-  if (m_error.empty()) m_thread = std::thread([this] { Serve(); });
-}
+FakeLogind::FakeLogind(const std::string& busAddress) : m_error(Start(busAddress)) {}
+
+FakeLogind::~FakeLogind() = default;
 
 std::string FakeLogind::Start(const std::string& busAddress) {
-  auto failed = [](const char* what, int r) {
-    return std::string(what) + ": " + std::strerror(-r);
-  };
-  int r = sd_bus_new(&m_bus);
-  if (r < 0) {
-    m_bus = nullptr;
-    return failed("sd_bus_new", r);
+  if (std::string error = m_service.Connect(busAddress); !error.empty()) return error;
+  if (int r = sd_bus_add_object_vtable(m_service.Bus(), nullptr, kManagerPath,
+                                       "org.freedesktop.login1.Manager", kManagerVtable, this);
+      r < 0) {
+    return std::string("vtables: ") + std::strerror(-r);
   }
-  if ((r = sd_bus_set_address(m_bus, busAddress.c_str())) < 0 ||
-      (r = sd_bus_set_bus_client(m_bus, 1)) < 0 || (r = sd_bus_start(m_bus)) < 0) {
-    return failed("connecting", r);
+  if (int r = sd_bus_add_fallback_vtable(m_service.Bus(), nullptr, kSessionPrefix,
+                                         "org.freedesktop.login1.Session", kSessionVtable,
+                                         FindSession, this);
+      r < 0) {
+    return std::string("vtables: ") + std::strerror(-r);
   }
-  if ((r = sd_bus_add_object_vtable(m_bus, nullptr, kManagerPath, "org.freedesktop.login1.Manager",
-                                    kManagerVtable, this)) < 0 ||
-      (r = sd_bus_add_fallback_vtable(m_bus, nullptr, kSessionPrefix,
-                                      "org.freedesktop.login1.Session", kSessionVtable, FindSession,
-                                      this)) < 0) {
-    return failed("vtables", r);
-  }
-  // Returns once the bus has given the name: the service is there from now on.
-  if ((r = sd_bus_request_name(m_bus, kName, 0)) < 0) return failed("owning the name", r);
-  if (pipe2(m_stop, O_CLOEXEC) != 0) return failed("pipe", -errno);
-  return {};
-}
-
-FakeLogind::~FakeLogind() {
-  if (m_thread.joinable()) {
-    (void)!write(m_stop[1], "x", 1);
-    m_thread.join();
-  }
-  for (int fd : m_stop) {
-    if (fd >= 0) close(fd);
-  }
-  if (m_bus != nullptr) sd_bus_flush_close_unref(m_bus);
+  return m_service.Serve(kName);
 }
 
 void FakeLogind::Set(const FakeLogindState& state) {
@@ -149,28 +123,6 @@ void FakeLogind::Set(const FakeLogindState& state) {
 FakeLogindState FakeLogind::State() const {
   std::lock_guard<std::mutex> hold(m_lock);
   return m_state;
-}
-
-void FakeLogind::Serve() {
-  for (;;) {
-    int r;
-    while ((r = sd_bus_process(m_bus, nullptr)) > 0) {
-    }
-    if (r < 0) return;
-    pollfd fds[2] = {{sd_bus_get_fd(m_bus), static_cast<short>(sd_bus_get_events(m_bus)), 0},
-                     {m_stop[0], POLLIN, 0}};
-    std::uint64_t until = 0;
-    int timeoutMs = -1;
-    if (sd_bus_get_timeout(m_bus, &until) > 0 && until != UINT64_MAX) {
-      timespec ts{};
-      clock_gettime(CLOCK_MONOTONIC, &ts);
-      const std::uint64_t now = static_cast<std::uint64_t>(ts.tv_sec) * 1000000 +
-                                static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
-      timeoutMs = until > now ? static_cast<int>((until - now + 999) / 1000) : 0;
-    }
-    if (poll(fds, 2, timeoutMs) < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) return;
-  }
 }
 
 }  // namespace testsupport

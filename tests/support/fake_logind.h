@@ -7,9 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
-struct sd_bus;
+#include "fake_service.h"
 
 namespace testsupport {
 
@@ -47,14 +46,11 @@ class FakeLogind {
  private:
   // Connects, serves the objects and owns the name; the reason when it cannot.
   std::string Start(const std::string& busAddress);
-  void Serve();
 
   mutable std::mutex m_lock;
   FakeLogindState m_state;
-  sd_bus* m_bus = nullptr;
-  int m_stop[2] = {-1, -1};
+  FakeService m_service;
   std::string m_error;
-  std::thread m_thread;
 };
 
 }  // namespace testsupport

@@ -125,8 +125,14 @@ class Display {
 
   // Called by the message loop when the thread's queue has nothing to return; `timeoutMs` is
   // how long until the next window timer falls due (empty when none is set). Returns the input
-  // that arrived; an empty list means only time passed and the loop looks again.
+  // that arrived; an empty list means only time passed (or the wake descriptor became
+  // readable) and the loop looks again.
   virtual std::vector<InputEvent> WaitForEvents(std::optional<std::uint64_t> timeoutMs) = 0;
+
+  // One more descriptor the wait watches besides the display's own input: the wait ends, with
+  // no input, when it becomes readable. -1 for none. The message loop sets it before each wait
+  // (the host's news of a change of power status).
+  void SetWakeDescriptor(int fd) { m_wakeFd = fd; }
 
   // The composed screen, where the display can produce it; false otherwise.
   virtual bool Capture(Frame* frame);
@@ -134,6 +140,15 @@ class Display {
   // Whether another program holds the keyboard (a screen locker does), so that nothing shown
   // here could be answered.
   virtual bool KeyboardHeldElsewhere() { return false; }
+  // Turns the screen on where it was blanked and restarts the wait before it blanks again
+  // (SetThreadExecutionState with ES_DISPLAY_REQUIRED).
+  virtual void WakeScreen() {}
+
+ protected:
+  int WakeDescriptor() const { return m_wakeFd; }
+
+ private:
+  int m_wakeFd = -1;
 };
 
 // Presents whatever the window system has not yet presented, then captures the current host's

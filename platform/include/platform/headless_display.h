@@ -21,7 +21,7 @@ class HeadlessDisplay : public Display {
  public:
   using EventSource = std::function<std::vector<InputEvent>(std::optional<std::uint64_t>)>;
 
-  // Without an event source: no input, real-time waits.
+  // Without an event source: no input, real-time waits that the wake descriptor ends early.
   HeadlessDisplay();
   explicit HeadlessDisplay(EventSource source);
   ~HeadlessDisplay() override;
@@ -54,7 +54,7 @@ class HeadlessDisplay : public Display {
  private:
   struct Shown;
 
-  EventSource m_source;
+  EventSource m_source;  // empty: real-time waits
   COLORREF m_desktopColor;
   Frame m_desktopImage;
   std::map<HWND, std::unique_ptr<Shown>> m_windows;

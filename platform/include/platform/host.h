@@ -42,6 +42,14 @@ class DeviceEndpoint {
                        DWORD* returned, DWORD* error) = 0;
 };
 
+// What the message loop's wait also includes while the power status is watched: a descriptor
+// that becomes readable when the status may have changed (-1 for none), and the longest the wait
+// may last before the status is worth reading again (empty: no bound).
+struct PowerWakeSources {
+  int fd = -1;
+  std::optional<std::uint64_t> recheckMs;
+};
+
 // Something the process did to the world outside it, reported rather than carried out unless
 // the Linux host is told otherwise: "SetSuspendState(0, 0, 0)", "ExitWindowsEx(0xc, 0x80020003)",
 // "SetThreadExecutionState(0x2)", "RegisterApplicationRestart(...)".
@@ -73,6 +81,18 @@ class Host {
   virtual std::optional<SYSTEM_POWER_STATUS> PowerStatus() = 0;
   // Power-button actions of the current policy; empty when the policy cannot be read.
   virtual std::optional<PowerButtonPolicy> PowerButtonActions() = 0;
+
+  // Watching the power status, while the process has a top-level window: the window system
+  // calls StartPowerWatch when the first appears, before it reads the status it compares with,
+  // and StopPowerWatch when the last has gone. While watched, it asks PowerWake before each
+  // wait of the message loop and PowerStatusMayHaveChanged after it; on true it reads
+  // PowerStatus and broadcasts WM_POWERBROADCAST when the status differs. A host whose status
+  // costs nothing to read (the scripted host) keeps these defaults: every wait is followed by a
+  // look at the status.
+  virtual void StartPowerWatch() {}
+  virtual void StopPowerWatch() {}
+  virtual PowerWakeSources PowerWake() { return {}; }
+  virtual bool PowerStatusMayHaveChanged() { return true; }
 
   // Console session: the active console's session id, its WTS_CONNECTSTATE_CLASS (empty when
   // the query fails), and whether the input desktop can be opened (false when locked or when no

@@ -1,0 +1,28 @@
+// Connecting to the system bus the Linux host asks (logind, UPower), against a deadline:
+// sd-bus's own waits are unbounded while it connects, so the connection is driven here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct sd_bus;
+
+namespace platform {
+
+// The time one question to the bus may take, connection and every call included. The system's
+// services answer in well under a millisecond; this bounds what a bus that hangs costs the
+// popup.
+constexpr unsigned kBusBudgetMs = 250;
+
+// Microseconds on the monotonic clock, as sd-bus counts its time-outs.
+std::uint64_t MonotonicUs();
+
+// Why a connection did not open.
+enum class BusFailure { kNone, kRefused, kTimedOut };
+
+// Connects to the bus at `address` ("unix:path=..."; empty for the machine's own system bus)
+// and waits until the bus has taken the connection (authentication and Hello), no later than
+// `deadlineUs`. Null, with *failure set, when it does not open in time.
+sd_bus* ConnectBus(const std::string& address, std::uint64_t deadlineUs, BusFailure* failure);
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// The broadcast of a change of power status: WM_POWERBROADCAST with PBT_APMPOWERSTATUSCHANGE
+// reaches every top-level window (owned ones too, children never), once per change of the line
+// status or of the battery's low or critical level, and only for changes while a top-level
+// window exists. The scripted host's status is changed from script steps, inside the loop's
+// wait, as a change comes on a real machine.
+#include "user_test_support.h"
+
+namespace {
+
+using user_test::MakeWindow;
+using Lines = std::vector<std::string>;
+
+class PowerBroadcastTest : public user_test::UserTest {
+ protected:
+  SYSTEM_POWER_STATUS& Status() { return *host.powerStatus; }
+  // The broadcasts received, with the marks of the steps.
+  Lines Broadcasts() const { return user_test::MessageLog::Get().Only({WM_POWERBROADCAST}); }
+};
+
+TEST_F(PowerBroadcastTest, AChangeOfLineReachesEveryTopLevelWindowOnce) {
+  HWND main = MakeWindow("main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100);
+  MakeWindow("owned", WS_POPUP, 10, 10, 50, 50, main);
+  MakeWindow("child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main, 1);
+  Log().Clear();
+  host.Then([this] {
+        Log().Mark("unplugged");
+        Status().ACLineStatus = AC_LINE_OFFLINE;
+      })
+      .Then([this] { Log().Mark("nothing new"); })
+      .Then([this] {
+        Log().Mark("plugged in");
+        Status().ACLineStatus = AC_LINE_ONLINE;
+      });
+  RunScript();
+  EXPECT_EQ(Broadcasts(), (Lines{"-- unplugged", "owned WM_POWERBROADCAST 10 0",
+                                 "main WM_POWERBROADCAST 10 0", "-- nothing new", "-- plugged in",
+                                 "owned WM_POWERBROADCAST 10 0", "main WM_POWERBROADCAST 10 0"}));
+}
+
+TEST_F(PowerBroadcastTest, TheLineAndTheBatteryLevelsCountOtherFieldsDoNot) {
+  const struct {
+    const char* what;
+    BYTE line;
+    BYTE flag;
+    BYTE percent;
+    bool broadcast;
+  } cases[] = {
+      // From: on battery, high, 80 %.
+      {"the percentage alone", AC_LINE_OFFLINE, BATTERY_FLAG_HIGH, 70, false},
+      {"high to between", AC_LINE_OFFLINE, 0, 50, false},
+      {"charging starts", AC_LINE_OFFLINE, BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING, 80, false},
+      {"low", AC_LINE_OFFLINE, BATTERY_FLAG_LOW, 20, true},
+      {"critical", AC_LINE_OFFLINE, BATTERY_FLAG_CRITICAL, 3, true},
+      {"line unknown", AC_LINE_UNKNOWN, BATTERY_FLAG_HIGH, 80, true},
+      {"charge unknown", AC_LINE_OFFLINE, BATTERY_FLAG_UNKNOWN, BATTERY_PERCENTAGE_UNKNOWN, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.powerStatus = SYSTEM_POWER_STATUS{AC_LINE_OFFLINE,      BATTERY_FLAG_HIGH,   80, 0,
+                                           BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+    HWND w = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
+    Log().Clear();
+    host.Then([&] {
+      Status().ACLineStatus = c.line;
+      Status().BatteryFlag = c.flag;
+      Status().BatteryLifePercent = c.percent;
+    });
+    RunScript();
+    EXPECT_EQ(Broadcasts().size(), c.broadcast ? 1u : 0u);
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(PowerBroadcastTest, OnlyChangesWhileATopLevelWindowExistsCount) {
+  // A change before the first window is no change to it; an unreadable status is none either.
+  Status().ACLineStatus = AC_LINE_OFFLINE;
+  HWND first = MakeWindow("first", WS_POPUP, 0, 0, 10, 10);
+  Log().Clear();
+  host.Then([this] {
+        Log().Mark("unreadable");
+        host.powerStatus.reset();
+      })
+      .Then([this] {
+        Log().Mark("readable again, as before");
+        host.powerStatus = SYSTEM_POWER_STATUS{
+            AC_LINE_OFFLINE,      BATTERY_FLAG_NO_BATTERY, BATTERY_PERCENTAGE_UNKNOWN, 0,
+            BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+      })
+      .Then([&] {
+        // The last window goes; the change comes while there is none, the next window starts
+        // from it.
+        Log().Mark("without windows");
+        DestroyWindow(first);
+        Status().ACLineStatus = AC_LINE_ONLINE;
+        MakeWindow("second", WS_POPUP, 0, 0, 10, 10);
+      })
+      .Then([this] { Log().Mark("nothing new"); });
+  RunScript();
+  EXPECT_EQ(Broadcasts(), (Lines{"-- unreadable", "-- readable again, as before",
+                                 "-- without windows", "-- nothing new"}));
+}
+
+TEST_F(PowerBroadcastTest, AWindowDestroyedByTheBroadcastIsNotSentTo) {
+  // The front window's handler destroys the window behind it.
+  HWND back = MakeWindow("back", WS_POPUP, 0, 0, 10, 10);
+  HWND front = MakeWindow("front", WS_POPUP, 0, 0, 10, 10);
+  user_test::SetBehaviour(front, [back](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_POWERBROADCAST) DestroyWindow(back);
+    return false;
+  });
+  Log().Clear();
+  host.Then([this] { Status().ACLineStatus = AC_LINE_OFFLINE; });
+  RunScript();
+  EXPECT_EQ(Broadcasts(), (Lines{"front WM_POWERBROADCAST 10 0"}));
+}
+
+}  // namespace

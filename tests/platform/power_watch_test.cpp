@@ -1,0 +1,161 @@
+// The Linux host's watch of the power status, with real time and a real bus: UPower on the
+// tests' private bus (the fake UPower), whose OnBattery decides the line and whose news wakes an
+// idle message loop; without UPower (or without a bus, or with one that never answers), the
+// power-supply files of a fake machine, read again while a window exists. The fake machine's files
+// always say mains, so each broadcast shows where its status came from. Every wait ends on the
+// broadcast, or fails on a timer far beyond it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "fake_upower.h"
+#include "host/linux_host.h"
+#include "platform/scripted_host.h"
+#include "platform/win32.h"
+#include "private_bus.h"
+#include "scoped_env.h"
+#include "silent_socket.h"
+#include "user_test_support.h"
+
+namespace platform {
+namespace {
+
+using testsupport::FakeUPower;
+using testsupport::ScopedEnv;
+
+// Far beyond a second: reached only when the change was never seen.
+constexpr UINT kDeadlineMs = 20000;
+constexpr UINT_PTR kDeadlineTimer = 1;
+
+class PowerWatchOnLinux : public ::testing::Test {
+ protected:
+  PowerWatchOnLinux() {
+    files.WriteFile("sys/class/power_supply/AC/type", "Mains\n");
+    files.WriteFile("sys/class/power_supply/AC/online", "1\n");
+  }
+
+  // Runs the message loop with one window whose handler `onBroadcast` is given the line status
+  // of each broadcast (and its number, from 1) and answers whether the loop is to end. Returns
+  // the line statuses broadcast; the deadline ends the loop with a failure.
+  std::vector<BYTE> LinesBroadcast(const std::function<void()>& afterWindow,
+                                   const std::function<bool(int, BYTE)>& onBroadcast) {
+    LinuxHost linux;
+    ScopedHost scope(linux);
+    std::vector<BYTE> lines;
+    HWND w = user_test::MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
+    user_test::SetBehaviour(w, [&](HWND h, UINT m, WPARAM wParam, LPARAM, LRESULT*) {
+      if (m == WM_TIMER && wParam == kDeadlineTimer) {
+        ADD_FAILURE() << "no broadcast in time";
+        PostQuitMessage(1);
+      } else if (m == WM_POWERBROADCAST && wParam == PBT_APMPOWERSTATUSCHANGE) {
+        SYSTEM_POWER_STATUS status{};
+        EXPECT_TRUE(GetSystemPowerStatus(&status));
+        lines.push_back(status.ACLineStatus);
+        if (onBroadcast(static_cast<int>(lines.size()), status.ACLineStatus)) {
+          KillTimer(h, kDeadlineTimer);
+          PostQuitMessage(0);
+        }
+      }
+      return false;
+    });
+    SetTimer(w, kDeadlineTimer, kDeadlineMs, nullptr);
+    afterWindow();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    DestroyWindow(w);
+    return lines;
+  }
+
+  ScriptedHost files;  // only for its private folder
+  ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};
+  ScopedEnv display{"PLATFORM_DISPLAY", "headless"};
+};
+
+TEST_F(PowerWatchOnLinux, UPowersOnBatteryDecidesTheLineAndEachFlipIsBroadcastOnce) {
+  testsupport::PrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty()) << bus.Error();
+  ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", bus.Address().c_str());
+  FakeUPower upower(bus.Address());
+  ASSERT_TRUE(upower.Serving()) << upower.Error();
+
+  std::optional<BYTE> before;
+  const std::vector<BYTE> lines = LinesBroadcast(
+      [&] {
+        SYSTEM_POWER_STATUS status{};
+        GetSystemPowerStatus(&status);
+        before = status.ACLineStatus;
+        upower.SetOnBattery(true);
+      },
+      [&](int count, BYTE) {
+        if (count == 1) {
+          // A battery's news alone wakes the loop but is no change; the flip back is one.
+          upower.SetPercentage(50);
+          upower.SetOnBattery(false);
+        }
+        return count == 2;
+      });
+  EXPECT_EQ(before, AC_LINE_ONLINE);
+  EXPECT_EQ(lines, (std::vector<BYTE>{AC_LINE_OFFLINE, AC_LINE_ONLINE}));
+}
+
+TEST_F(PowerWatchOnLinux, WhenUPowerLeavesTheBusTheFilesDecideAtOnce) {
+  testsupport::PrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty()) << bus.Error();
+  ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", bus.Address().c_str());
+  std::optional<FakeUPower> upower(std::in_place, bus.Address(), true);
+  ASSERT_TRUE(upower->Serving()) << upower->Error();
+
+  std::optional<BYTE> before;
+  const std::vector<BYTE> lines = LinesBroadcast(
+      [&] {
+        SYSTEM_POWER_STATUS status{};
+        GetSystemPowerStatus(&status);
+        before = status.ACLineStatus;
+        upower.reset();
+      },
+      [](int, BYTE) { return true; });
+  EXPECT_EQ(before, AC_LINE_OFFLINE) << "UPower's word";
+  EXPECT_EQ(lines, (std::vector<BYTE>{AC_LINE_ONLINE})) << "the files' word";
+}
+
+TEST_F(PowerWatchOnLinux, WithoutUPowerTheFilesAreReadAgainWhileAWindowExists) {
+  // UPower saying "on battery" where only sd-bus's own idea of the system bus leads.
+  testsupport::PrivateBus machineBus;
+  ASSERT_FALSE(machineBus.Address().empty()) << machineBus.Error();
+  FakeUPower upower(machineBus.Address(), true);
+  ASSERT_TRUE(upower.Serving()) << upower.Error();
+  ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", machineBus.Address().c_str());
+  testsupport::PrivateBus emptyBus;
+  ASSERT_FALSE(emptyBus.Address().empty()) << emptyBus.Error();
+  testsupport::SilentSocket silent(files.Root() / "silent");
+  ASSERT_TRUE(silent.Listening());
+
+  const struct {
+    const char* what;
+    std::string address;
+  } cases[] = {
+      {"a fake root: no bus", ""},
+      {"a bus without UPower", emptyBus.Address()},
+      {"a bus that never answers", silent.Address()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", c.address.empty() ? nullptr : c.address.c_str());
+    files.WriteFile("sys/class/power_supply/AC/online", "1\n");
+    std::optional<BYTE> before;
+    const std::vector<BYTE> lines = LinesBroadcast(
+        [&] {
+          SYSTEM_POWER_STATUS status{};
+          GetSystemPowerStatus(&status);
+          before = status.ACLineStatus;
+          files.WriteFile("sys/class/power_supply/AC/online", "0\n");
+        },
+        [](int, BYTE) { return true; });
+    EXPECT_EQ(before, AC_LINE_ONLINE);
+    EXPECT_EQ(lines, (std::vector<BYTE>{AC_LINE_OFFLINE}));
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,45 @@
+// A Unix socket that takes connections into its backlog and never reads from them: a bus that
+// never answers.
+#pragma once
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+class SilentSocket {
+ public:
+  explicit SilentSocket(const std::filesystem::path& path) : m_path(path.string()) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (m_path.size() >= sizeof address.sun_path) return;
+    m_path.copy(address.sun_path, m_path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 16) != 0) {
+      ::close(fd);
+      return;
+    }
+    m_fd = fd;
+  }
+  ~SilentSocket() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  SilentSocket(const SilentSocket&) = delete;
+  SilentSocket& operator=(const SilentSocket&) = delete;
+
+  bool Listening() const { return m_fd >= 0; }
+  // Its D-Bus address.
+  std::string Address() const { return "unix:path=" + m_path; }
+
+ private:
+  std::string m_path;
+  int m_fd = -1;
+};
+
+}  // namespace testsupport
