@@ -15,31 +15,10 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "quillon_environment.h"
 #include "sim_instance.h"
 
-extern char** environ;
-
 namespace {
-
-// The children's environment: this one's, without a display or the real power actions, on the
-// sample machine and the simulator, with a private runtime folder for the named objects.
-std::vector<std::string> ChildEnvironment(const std::string& deviceDir,
-                                          const std::string& runtimeDir) {
-  const char* dropped[] = {"DISPLAY",       "WAYLAND_DISPLAY",     "PLATFORM_REAL_POWER_ACTIONS",
-                           "PLATFORM_ROOT", "PLATFORM_DEVICE_DIR", "XDG_RUNTIME_DIR"};
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    bool keep = true;
-    for (const char* d : dropped) keep = keep && name != d;
-    if (keep) env.push_back(entry);
-  }
-  env.push_back(std::string("PLATFORM_ROOT=") + QUILLON_SAMPLE_MACHINE);
-  env.push_back("PLATFORM_DEVICE_DIR=" + deviceDir);
-  env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
-  return env;
-}
 
 struct Run {
   bool ok = false;
@@ -79,7 +58,7 @@ void BM_QuillonProcess(benchmark::State& state) {
   testsupport::TempDir runtime;
   std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
   std::vector<std::string> envText =
-      ChildEnvironment(sim.DeviceDir().string(), runtime.Path().string());
+      bench::QuillonEnvironment(sim.DeviceDir().string(), runtime.Path().string(), "");
   std::vector<char*> env;
   for (std::string& e : envText) env.push_back(e.data());
   env.push_back(nullptr);

@@ -26,7 +26,10 @@ PACKAGES=(
   file
   xvfb
   xcompmgr
+  libxdamage-dev
   libxtst-dev
+  xdg-utils
+  lxsession-logout
 )
 # The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386

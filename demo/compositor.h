@@ -1,0 +1,21 @@
+// Starts the compositing manager `xcompmgr -n` on an X display and waits, on events only, until
+// it has taken over the screen (it owns the selection _NET_WM_CM_S<screen>).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/child_process.h"
+
+struct _XDisplay;
+
+namespace demo {
+
+// The running compositor, or null with the reason in `why`. `env` is the compositor's whole
+// environment, DISPLAY naming `display`'s server.
+std::unique_ptr<ChildProcess> StartCompositor(_XDisplay* display,
+                                              const std::vector<std::string>& env,
+                                              std::string& why);
+
+}  // namespace demo

@@ -1,0 +1,218 @@
+// Shows a program on the X display named by DISPLAY as a person would see it: publishes a plain
+// desktop colour (also as _XROOTPMAP_ID, so that a compositing manager paints it rather than
+// its own grey), optionally starts the compositing manager xcompmgr, starts the program, waits
+// until its window is drawn on the screen, writes the whole screen as a PNG file, types the
+// keys named through XTEST, and waits for the program to end. The program's output is this
+// program's, so what it reports shows.
+//
+//   popup_on_x [--compositor] OUTPUT.png [KEY...] -- PROGRAM [ARGUMENT...]
+//
+// KEY is an X keysym name (Right, Return, Escape ...). The exit status is the program's.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "demo/child_process.h"
+#include "demo/compositor.h"
+#include "demo/window_watch.h"
+#include "platform/display.h"
+
+namespace {
+
+constexpr auto kShowDeadline = std::chrono::seconds(20);
+constexpr auto kFocusDeadline = std::chrono::seconds(5);
+constexpr auto kEndDeadline = std::chrono::seconds(20);
+// The desktop: a dark teal, plain so that the window's first frame can be told from it.
+constexpr unsigned kDesktopRed = 20;
+constexpr unsigned kDesktopGreen = 96;
+constexpr unsigned kDesktopBlue = 112;
+
+struct Options {
+  bool compositor = false;
+  std::string output;
+  std::vector<std::string> keys;
+  std::vector<std::string> program;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  int i = 1;
+  if (i < argc && std::strcmp(argv[i], "--compositor") == 0) {
+    options.compositor = true;
+    ++i;
+  }
+  if (i >= argc) return false;
+  options.output = argv[i++];
+  for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) options.keys.emplace_back(argv[i]);
+  for (++i; i < argc; ++i) options.program.emplace_back(argv[i]);
+  return !options.program.empty();
+}
+
+// One colour channel of an X pixel, scaled to 8 bits.
+BYTE Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+  const unsigned long maximum = mask >> std::countr_zero(mask);
+  return static_cast<BYTE>(value * 255 / maximum);
+}
+
+// Publishes the desktop colour as the root's background and as _XROOTPMAP_ID. The pixmap lives
+// as long as this connection.
+void PublishDesktop(Display* display) {
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(kDesktopRed * 257);
+  colour.green = static_cast<unsigned short>(kDesktopGreen * 257);
+  colour.blue = static_cast<unsigned short>(kDesktopBlue * 257);
+  XAllocColor(display, DefaultColormap(display, screen), &colour);
+  const Pixmap tile =
+      XCreatePixmap(display, root, 1, 1, static_cast<unsigned>(DefaultDepth(display, screen)));
+  GC gc = XCreateGC(display, tile, 0, nullptr);
+  XSetForeground(display, gc, colour.pixel);
+  XFillRectangle(display, tile, gc, 0, 0, 1, 1);
+  XFreeGC(display, gc);
+  XSetWindowBackgroundPixmap(display, root, tile);
+  XClearWindow(display, root);
+  const Atom rootPixmap = XInternAtom(display, "_XROOTPMAP_ID", False);
+  XChangeProperty(display, root, rootPixmap, XA_PIXMAP, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&tile), 1);
+  XSync(display, False);
+}
+
+// The whole screen as the platform's frame.
+bool CaptureRoot(Display* display, platform::Frame& frame) {
+  const int screen = DefaultScreen(display);
+  frame.width = DisplayWidth(display, screen);
+  frame.height = DisplayHeight(display, screen);
+  XImage* image =
+      XGetImage(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(frame.width),
+                static_cast<unsigned>(frame.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  frame.bgra.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      BYTE* out = frame.bgra.data() + (static_cast<std::size_t>(y) * frame.width + x) * 4;
+      out[0] = Channel(pixel, image->blue_mask);
+      out[1] = Channel(pixel, image->green_mask);
+      out[2] = Channel(pixel, image->red_mask);
+      out[3] = 255;
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+// Waits until `window` holds the input focus (a program takes it when its window becomes
+// active); false when the deadline passes first.
+bool WaitForFocus(Display* display, Window window) {
+  XSelectInput(display, window, FocusChangeMask);
+  const auto deadline = demo::Clock::now() + kFocusDeadline;
+  for (;;) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == window) return true;
+    XEvent event;
+    if (XCheckTypedWindowEvent(display, window, FocusIn, &event)) return true;
+    const int left = demo::MillisecondsUntil(deadline);
+    pollfd entry{ConnectionNumber(display), POLLIN, 0};
+    if (left == 0 || poll(&entry, 1, left) <= 0) return false;
+  }
+}
+
+void TypeKeys(Display* display, const std::vector<std::string>& keys) {
+  for (const std::string& name : keys) {
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (code == 0) {
+      std::fprintf(stderr, "popup_on_x: no key %s on this keyboard\n", name.c_str());
+      continue;
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: popup_on_x [--compositor] OUTPUT.png [KEY...] -- PROGRAM [ARGUMENT...]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "popup_on_x: no X display (DISPLAY)\n");
+    return 1;
+  }
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+    std::fprintf(stderr, "popup_on_x: the X server has no XTEST extension\n");
+    return 1;
+  }
+  PublishDesktop(display);
+  std::string why;
+  std::unique_ptr<demo::ChildProcess> compositor;
+  if (options.compositor) {
+    compositor = demo::StartCompositor(display, demo::EnvironmentWith({}, {}), why);
+    if (!compositor) {
+      std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  demo::WindowWatch watch(display);
+  if (!watch.Error().empty()) {
+    std::fprintf(stderr, "popup_on_x: %s\n", watch.Error().c_str());
+    return 1;
+  }
+  demo::ChildProcess program(options.program, demo::EnvironmentWith({}, {}), false);
+  if (!program.Started()) {
+    std::fprintf(stderr, "popup_on_x: %s did not start\n", options.program[0].c_str());
+    return 1;
+  }
+  const auto shown =
+      watch.WaitUntilDrawn(program.Pid(), program.PidFd(), demo::Clock::now() + kShowDeadline, why);
+  if (!shown) {
+    std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
+    return 1;
+  }
+  platform::Frame screen;
+  if (!CaptureRoot(display, screen) || !platform::WriteFramePng(screen, options.output)) {
+    std::fprintf(stderr, "popup_on_x: could not write %s\n", options.output.c_str());
+    return 1;
+  }
+  std::printf(
+      "%s: the screen with the window %dx%d at (%d, %d), drawn %.0f ms after the start\n",
+      options.output.c_str(), shown->width, shown->height, shown->x, shown->y,
+      std::chrono::duration<double, std::milli>(shown->drawn - program.StartTime()).count());
+  std::fflush(stdout);
+  if (!options.keys.empty()) {
+    if (!WaitForFocus(display, shown->window)) {
+      std::fprintf(stderr, "popup_on_x: the window did not take the focus; typing anyway\n");
+    }
+    TypeKeys(display, options.keys);
+  }
+  const auto status = program.WaitForExit(demo::Clock::now() + kEndDeadline);
+  if (!status) {
+    std::fprintf(stderr, "popup_on_x: the program did not end; ending it\n");
+    return 1;
+  }
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 1;
+}
