@@ -119,6 +119,7 @@ class X11Display : public Display {
     bool argb = false;
     int width = 0;
     int height = 0;
+    bool mapped = false;  // asked to be shown
     bool viewable = false;
     bool grabbing = false;
     std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
@@ -134,6 +135,7 @@ class X11Display : public Display {
   void ApplyShapes(Shown& s);
   void ApplyOpacity(Shown& s);
   void Focus(Shown& s);
+  void MapPending();
   void Translate(const XEvent& e, std::vector<InputEvent>* out);
   Shown* ByWindow(XWindow window);
 
@@ -307,6 +309,7 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
   s.argb = argb;
   s.width = width;
   s.height = height;
+  s.mapped = false;
   s.viewable = false;
   s.grabbing = false;
 
@@ -499,6 +502,18 @@ void X11Display::Restack(const std::vector<HWND>& frontToBack) {
   if (windows.empty()) return;
   XRaiseWindow(m_x, windows.front());
   XRestackWindows(m_x, windows.data(), static_cast<int>(windows.size()));
+  MapPending();
+}
+
+// New windows are mapped once they have their pixels and their place in the stacking order, so
+// that none shows for a moment above a window it belongs under.
+void X11Display::MapPending() {
+  for (auto& [hwnd, s] : m_shown) {
+    if (s.window != 0 && !s.mapped) {
+      XMapWindow(m_x, s.window);
+      s.mapped = true;
+    }
+  }
 }
 
 void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMode& mode,
@@ -564,7 +579,6 @@ void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMo
     ApplyShapes(s);
   }
   if (modeChanged) ApplyOpacity(s);
-  XMapWindow(m_x, s.window);
 }
 
 void X11Display::Withdraw(HWND window) {
@@ -604,6 +618,7 @@ void X11Display::WakeScreen() {
 
 std::vector<InputEvent> X11Display::WaitForEvents(std::optional<std::uint64_t> timeoutMs) {
   std::vector<InputEvent> out;
+  MapPending();
   XFlush(m_x);
   if (XPending(m_x) == 0) {
     // The connection and the host's wake descriptor (poll skips a negative one).
@@ -709,7 +724,8 @@ void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {
 }
 
 bool X11Display::Capture(Frame* frame) {
-  XFlush(m_x);
+  MapPending();
+  XSync(m_x, False);
   XWindowAttributes root{};
   if (XGetWindowAttributes(m_x, m_root, &root) == 0) return false;
   XImage* image = XGetImage(m_x, m_root, 0, 0, static_cast<unsigned>(root.width),
