@@ -135,7 +135,7 @@ class LogindBus::Question {
     if (m_bus == nullptr) return Result::kFailed;
     const std::uint64_t left = RemainingUs();
     if (left == 0 || sd_bus_set_method_call_timeout(m_bus, left) < 0) return Result::kFailed;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without C's compound literal
     const int r = call(&error);
     Result result = Result::kAnswered;
     if (r < 0) {

@@ -17,7 +17,7 @@ bool SimulateUserActivity(const std::string& address) {
   for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"}) {
     const std::uint64_t now = MonotonicUs();
     if (now >= deadlineUs || sd_bus_set_method_call_timeout(bus, deadlineUs - now) < 0) break;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without C's compound literal
     const int r =
         sd_bus_call_method(bus, "org.freedesktop.ScreenSaver", path, "org.freedesktop.ScreenSaver",
                            "SimulateUserActivity", &error, nullptr, "");

@@ -80,7 +80,7 @@ std::unique_ptr<UPowerWatch> UPowerWatch::Connect(const std::string& address) {
     return nullptr;
   }
   int onBattery = 0;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, without C's compound literal
   const int r = sd_bus_get_property_trivial(bus, kUPower, kManagerPath, kUPower, "OnBattery",
                                             &error, 'b', &onBattery);
   sd_bus_error_free(&error);
