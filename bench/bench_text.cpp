@@ -73,16 +73,9 @@ class Label {
   std::vector<BYTE> m_copy;
 };
 
-void Report(benchmark::State& state, double drawSeconds, double copySeconds) {
-  state.counters["rect_bytes"] = static_cast<double>(Label::Bytes());
-  state.counters["ratio_to_memcpy"] = copySeconds > 0 ? drawSeconds / copySeconds : 0;
-}
-
-// Runs once, first in the process: nothing is cached yet.
-void BM_DrawQuestionFirst(benchmark::State& state) {
-  platform::ScriptedHost host;
-  platform::ScopedHost scope(host);
-  Label label;
+// Draws the label once an iteration, timing it against a copy of its pixels each time, and
+// reports the ratio of the two.
+void DrawAndReport(benchmark::State& state, Label& label) {
   double draw = 0;
   double copy = 0;
   for (auto _ : state) {
@@ -91,7 +84,16 @@ void BM_DrawQuestionFirst(benchmark::State& state) {
     copy += label.Copy();
     state.SetIterationTime(seconds);
   }
-  Report(state, draw, copy);
+  state.counters["rect_bytes"] = static_cast<double>(Label::Bytes());
+  state.counters["ratio_to_memcpy"] = copy > 0 ? draw / copy : 0;
+}
+
+// Runs once, first in the process: nothing is cached yet.
+void BM_DrawQuestionFirst(benchmark::State& state) {
+  platform::ScriptedHost host;
+  platform::ScopedHost scope(host);
+  Label label;
+  DrawAndReport(state, label);
 }
 BENCHMARK(BM_DrawQuestionFirst)->UseManualTime()->Iterations(1);
 
@@ -100,15 +102,7 @@ void BM_DrawQuestionCached(benchmark::State& state) {
   platform::ScopedHost scope(host);
   Label label;
   label.Draw();
-  double draw = 0;
-  double copy = 0;
-  for (auto _ : state) {
-    const double seconds = label.Draw();
-    draw += seconds;
-    copy += label.Copy();
-    state.SetIterationTime(seconds);
-  }
-  Report(state, draw, copy);
+  DrawAndReport(state, label);
 }
 BENCHMARK(BM_DrawQuestionCached)->UseManualTime();
 

@@ -1,5 +1,5 @@
-// SimulateUserActivity on the session bus, at the object path of the freedesktop specification
-// and, where a desktop serves it only there, at /ScreenSaver.
+// SimulateUserActivity on the session bus, at the freedesktop object path and, where a desktop
+// serves it only there, at /ScreenSaver.
 #include "host/linux_screen_saver.h"
 
 #include <systemd/sd-bus.h>

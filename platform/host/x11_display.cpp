@@ -127,6 +127,9 @@ class X11Display : public Display {
 
   void ReadInfo();
   bool ReadComposited();
+  Visual* VisualOf(bool argb) const;
+  int DepthOf(bool argb) const;
+  void MakePixmap(Shown& s, int width, int height);
   void Create(Shown& s, int width, int height, bool argb);
   void Destroy(Shown& s);
   void ApplyInfo(Shown& s, const TopLevelInfo* before);
@@ -288,13 +291,29 @@ X11Display::Shown* X11Display::ByWindow(XWindow window) {
   return nullptr;
 }
 
+Visual* X11Display::VisualOf(bool argb) const {
+  return argb ? m_argbVisual : DefaultVisual(m_x, m_screen);
+}
+
+int X11Display::DepthOf(bool argb) const {
+  return argb ? 32 : DefaultDepth(m_x, m_screen);
+}
+
+// The window's pixmap (and its GC) at this size, in place of any it had.
+void X11Display::MakePixmap(Shown& s, int width, int height) {
+  if (s.gc != nullptr) XFreeGC(m_x, s.gc);
+  if (s.pixmap != 0) XFreePixmap(m_x, s.pixmap);
+  s.pixmap = XCreatePixmap(m_x, m_root, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                           static_cast<unsigned>(DepthOf(s.argb)));
+  s.gc = XCreateGC(m_x, s.pixmap, 0, nullptr);
+  s.width = width;
+  s.height = height;
+}
+
 void X11Display::Create(Shown& s, int width, int height, bool argb) {
   Destroy(s);
-  Visual* visual = argb ? m_argbVisual : DefaultVisual(m_x, m_screen);
-  const int depth = argb ? 32 : DefaultDepth(m_x, m_screen);
-  s.pixmap = XCreatePixmap(m_x, m_root, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                           static_cast<unsigned>(depth));
-  s.gc = XCreateGC(m_x, s.pixmap, 0, nullptr);
+  s.argb = argb;
+  MakePixmap(s, width, height);
   XSetWindowAttributes a{};
   a.background_pixmap = s.pixmap;
   a.border_pixel = 0;
@@ -304,11 +323,8 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
                  PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
   s.window =
       XCreateWindow(m_x, m_root, s.info.rect.left, s.info.rect.top, static_cast<unsigned>(width),
-                    static_cast<unsigned>(height), 0, depth, InputOutput, visual,
+                    static_cast<unsigned>(height), 0, DepthOf(argb), InputOutput, VisualOf(argb),
                     CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask, &a);
-  s.argb = argb;
-  s.width = width;
-  s.height = height;
   s.mapped = false;
   s.viewable = false;
   s.grabbing = false;
@@ -528,17 +544,10 @@ void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMo
     area = RECT{0, 0, pixels.width, pixels.height};
   } else if (s.width != pixels.width || s.height != pixels.height) {
     // A new size: a new pixmap behind the same window.
-    XFreeGC(m_x, s.gc);
-    XFreePixmap(m_x, s.pixmap);
-    const int depth = argb ? 32 : DefaultDepth(m_x, m_screen);
-    s.pixmap = XCreatePixmap(m_x, m_root, static_cast<unsigned>(pixels.width),
-                             static_cast<unsigned>(pixels.height), static_cast<unsigned>(depth));
-    s.gc = XCreateGC(m_x, s.pixmap, 0, nullptr);
+    MakePixmap(s, pixels.width, pixels.height);
     XSetWindowBackgroundPixmap(m_x, s.window, s.pixmap);
     XResizeWindow(m_x, s.window, static_cast<unsigned>(pixels.width),
                   static_cast<unsigned>(pixels.height));
-    s.width = pixels.width;
-    s.height = pixels.height;
     area = RECT{0, 0, pixels.width, pixels.height};
   }
   RECT whole{0, 0, pixels.width, pixels.height};
@@ -548,8 +557,7 @@ void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMo
     // The premultiplied blue-green-red-alpha bytes are X's 32-bit pixels in LSB-first order;
     // for a 24-bit visual the alpha byte is padding.
     XImage* image =
-        XCreateImage(m_x, argb ? m_argbVisual : DefaultVisual(m_x, m_screen),
-                     static_cast<unsigned>(argb ? 32 : DefaultDepth(m_x, m_screen)), ZPixmap, 0,
+        XCreateImage(m_x, VisualOf(argb), static_cast<unsigned>(DepthOf(argb)), ZPixmap, 0,
                      const_cast<char*>(reinterpret_cast<const char*>(pixels.pixels)),
                      static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32,
                      static_cast<int>(pixels.stride));

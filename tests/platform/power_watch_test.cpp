@@ -28,6 +28,13 @@ using testsupport::ScopedEnv;
 constexpr UINT kDeadlineMs = 20000;
 constexpr UINT_PTR kDeadlineTimer = 1;
 
+// The line status GetSystemPowerStatus reports now.
+BYTE LineStatusNow() {
+  SYSTEM_POWER_STATUS status{};
+  EXPECT_TRUE(GetSystemPowerStatus(&status));
+  return status.ACLineStatus;
+}
+
 class PowerWatchOnLinux : public ::testing::Test {
  protected:
   PowerWatchOnLinux() {
@@ -49,10 +56,8 @@ class PowerWatchOnLinux : public ::testing::Test {
         ADD_FAILURE() << "no broadcast in time";
         PostQuitMessage(1);
       } else if (m == WM_POWERBROADCAST && wParam == PBT_APMPOWERSTATUSCHANGE) {
-        SYSTEM_POWER_STATUS status{};
-        EXPECT_TRUE(GetSystemPowerStatus(&status));
-        lines.push_back(status.ACLineStatus);
-        if (onBroadcast(static_cast<int>(lines.size()), status.ACLineStatus)) {
+        lines.push_back(LineStatusNow());
+        if (onBroadcast(static_cast<int>(lines.size()), lines.back())) {
           KillTimer(h, kDeadlineTimer);
           PostQuitMessage(0);
         }
@@ -82,9 +87,7 @@ TEST_F(PowerWatchOnLinux, UPowersOnBatteryDecidesTheLineAndEachFlipIsBroadcastOn
   std::optional<BYTE> before;
   const std::vector<BYTE> lines = LinesBroadcast(
       [&] {
-        SYSTEM_POWER_STATUS status{};
-        GetSystemPowerStatus(&status);
-        before = status.ACLineStatus;
+        before = LineStatusNow();
         upower.SetOnBattery(true);
       },
       [&](int count, BYTE) {
@@ -109,9 +112,7 @@ TEST_F(PowerWatchOnLinux, WhenUPowerLeavesTheBusTheFilesDecideAtOnce) {
   std::optional<BYTE> before;
   const std::vector<BYTE> lines = LinesBroadcast(
       [&] {
-        SYSTEM_POWER_STATUS status{};
-        GetSystemPowerStatus(&status);
-        before = status.ACLineStatus;
+        before = LineStatusNow();
         upower.reset();
       },
       [](int, BYTE) { return true; });
@@ -146,9 +147,7 @@ TEST_F(PowerWatchOnLinux, WithoutUPowerTheFilesAreReadAgainWhileAWindowExists) {
     std::optional<BYTE> before;
     const std::vector<BYTE> lines = LinesBroadcast(
         [&] {
-          SYSTEM_POWER_STATUS status{};
-          GetSystemPowerStatus(&status);
-          before = status.ACLineStatus;
+          before = LineStatusNow();
           files.WriteFile("sys/class/power_supply/AC/online", "0\n");
         },
         [](int, BYTE) { return true; });
