@@ -61,11 +61,11 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
   std::lock_guard<std::recursive_mutex> guard(TableLock());
-  DrawTarget to, from;
-  if (!GetDrawTarget(dest, &to) || !GetDrawTarget(src, &from)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  // The destination first: when both are one DC over shared pixels, the source then reads the
+  // copy the destination has just made.
+  DrawTarget to;
+  SourceTarget from;
+  if (!GetDrawTarget(dest, &to) || !GetSourceTarget(src, &from)) return FALSE;
   if (rop != SRCCOPY) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -52,6 +52,51 @@ DcObject* Dc(HDC dc) {
   return LookupAs<DcObject>(dc, ObjectKind::kDc);
 }
 
+// A window DC's pixels as a target's surface, writable or read-only.
+void SetWindowPixels(Surface* to, const Surface& from) {
+  *to = from;
+}
+void SetWindowPixels(SourceSurface* to, const Surface& from) {
+  *to = SourceSurface{from.row0, from.stride, from.width, from.height};
+}
+
+// The target of a DC, where `bitmapPixels(bitmap, &surface)` gives a memory DC's selected bitmap
+// as a surface, false when it cannot.
+template <typename Byte, typename BitmapPixels>
+bool TargetOf(HDC dc, BasicTarget<Byte>* target, BitmapPixels bitmapPixels) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  DcObject* d = Dc(dc);
+  if (d == nullptr || target == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  *target = BasicTarget<Byte>{};
+  switch (d->dcKind) {
+    case DcKind::kMemory:
+      if (auto* b = LookupAs<BitmapObject>(d->current.bitmap, ObjectKind::kBitmap)) {
+        if (!bitmapPixels(*b, &target->surface)) {
+          SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+          return false;
+        }
+        target->clip = {0, 0, b->width, b->height};
+      }
+      break;
+    case DcKind::kWindow: {
+      SetWindowPixels(&target->surface, d->windowSurface);
+      target->origin = d->origin;
+      // The clip never reaches outside the surface.
+      const RECT& c = d->clip;
+      target->clip = {std::max<LONG>(c.left, 0), std::max<LONG>(c.top, 0),
+                      std::min<LONG>(c.right, d->windowSurface.width),
+                      std::min<LONG>(c.bottom, d->windowSurface.height)};
+      break;
+    }
+    case DcKind::kDisplay:
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 HDC CreateWindowDC(HWND window, const Surface& surface, POINT origin, RECT clip,
@@ -82,31 +127,14 @@ HWND WindowOfDC(HDC dc) {
 }
 
 bool GetDrawTarget(HDC dc, DrawTarget* target) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
-  DcObject* d = Dc(dc);
-  if (d == nullptr || target == nullptr) return false;
-  *target = DrawTarget{};
-  switch (d->dcKind) {
-    case DcKind::kMemory:
-      if (auto* b = LookupAs<BitmapObject>(d->current.bitmap, ObjectKind::kBitmap)) {
-        target->surface = b->GetSurface();
-        target->clip = {0, 0, b->width, b->height};
-      }
-      break;
-    case DcKind::kWindow: {
-      target->surface = d->windowSurface;
-      target->origin = d->origin;
-      // The clip never reaches outside the surface.
-      const RECT& c = d->clip;
-      target->clip = {std::max<LONG>(c.left, 0), std::max<LONG>(c.top, 0),
-                      std::min<LONG>(c.right, d->windowSurface.width),
-                      std::min<LONG>(c.bottom, d->windowSurface.height)};
-      break;
-    }
-    case DcKind::kDisplay:
-      break;
-  }
-  return true;
+  return TargetOf(dc, target, [](BitmapObject& b, Surface* s) { return b.GetSurface(s); });
+}
+
+bool GetSourceTarget(HDC dc, SourceTarget* target) {
+  return TargetOf(dc, target, [](const BitmapObject& b, SourceSurface* s) {
+    *s = b.GetPixels();
+    return true;
+  });
 }
 
 bool GetDcState(HDC dc, DcState* state) {

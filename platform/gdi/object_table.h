@@ -29,14 +29,21 @@ struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjectKind::kBitmap) {}
   int width = 0;
   int height = 0;
-  // width * height * 4 bytes from calloc: large blocks come as fresh zero pages from the system,
-  // so a new bitmap is zero without a pass that writes the zeros.
+  // The pixels, width * height * 4 bytes: either the bitmap's own (`storage`, from calloc: large
+  // blocks come as fresh zero pages from the system, so a new bitmap is zero without a pass that
+  // writes the zeros) or, until the first write, pixels shared read-only with other holders
+  // (`shared`, top-down rows). Exactly one of the two is set.
   std::unique_ptr<BYTE, void (*)(void*)> storage{nullptr, std::free};
+  std::shared_ptr<const BYTE> shared;
   bool bottomUp = false;    // rows stored bottom-up (a DIB section with positive height)
   bool dibSection = false;  // GetObjectW reports the bits only for a DIB section
   int reportedBitsPixel = 32;
   HDC selectedInto = nullptr;
-  Surface GetSurface();
+  // The pixels to write: shared pixels are first copied into storage of the bitmap's own. False
+  // when that copy finds no memory. Call under TableLock().
+  bool GetSurface(Surface* surface);
+  // The pixels to read, shared or not.
+  SourceSurface GetPixels() const;
 };
 
 struct BrushObject : GdiObject {

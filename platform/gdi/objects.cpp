@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "gdi/object_table.h"
 #include "platform/kernel_handles.h"
@@ -79,22 +80,54 @@ HGDIOBJ MakeStock(int index) {
   return InsertObject(std::move(object));
 }
 
-}  // namespace
-
-Surface BitmapObject::GetSurface() {
-  Surface s;
+// The surface over a bitmap's pixels; empty rows when it has none.
+template <typename Byte>
+BasicSurface<Byte> Layout(Byte* pixels, int width, int height, bool bottomUp) {
+  BasicSurface<Byte> s;
   s.width = width;
   s.height = height;
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(width) * 4;
-  if (storage == nullptr) return s;
+  if (pixels == nullptr) return s;
   if (bottomUp) {
-    s.row0 = storage.get() + (height - 1) * rowBytes;
+    s.row0 = pixels + (height - 1) * rowBytes;
     s.stride = -rowBytes;
   } else {
-    s.row0 = storage.get();
+    s.row0 = pixels;
     s.stride = rowBytes;
   }
   return s;
+}
+
+// A bitmap object of the size without pixels yet; null on a bad size.
+std::unique_ptr<BitmapObject> SizedBitmap(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension ||
+      static_cast<std::size_t>(width) * height * 4 > kMaxBitmapBytes) {
+    return nullptr;
+  }
+  auto b = std::make_unique<BitmapObject>();
+  b->width = width;
+  b->height = height;
+  return b;
+}
+
+}  // namespace
+
+bool BitmapObject::GetSurface(Surface* surface) {
+  if (shared != nullptr) {
+    // Every byte is overwritten by the copy, so the block need not be zeroed first.
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    storage.reset(static_cast<BYTE*>(std::malloc(bytes)));
+    if (storage == nullptr) return false;
+    std::memcpy(storage.get(), shared.get(), bytes);
+    shared.reset();
+  }
+  *surface = Layout(storage.get(), width, height, bottomUp);
+  return true;
+}
+
+SourceSurface BitmapObject::GetPixels() const {
+  const BYTE* pixels = shared != nullptr ? shared.get() : storage.get();
+  return Layout(pixels, width, height, bottomUp);
 }
 
 std::recursive_mutex& TableLock() {
@@ -150,15 +183,10 @@ HBITMAP DefaultBitmap() {
 }
 
 std::unique_ptr<BitmapObject> MakeBitmap(int width, int height) {
-  if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension) {
-    return nullptr;
-  }
-  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-  if (bytes > kMaxBitmapBytes) return nullptr;
-  auto b = std::make_unique<BitmapObject>();
-  b->width = width;
-  b->height = height;
-  b->storage.reset(static_cast<BYTE*>(std::calloc(bytes, 1)));
+  std::unique_ptr<BitmapObject> b = SizedBitmap(width, height);
+  if (b == nullptr) return nullptr;
+  b->storage.reset(
+      static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(width) * height * 4, 1)));
   if (b->storage == nullptr) return nullptr;
   return b;
 }
@@ -179,17 +207,18 @@ bool GetBrushColor(HBRUSH brush, COLORREF* color) {
   return true;
 }
 
-HBITMAP CreateBitmapSurface(int width, int height) {
-  std::unique_ptr<BitmapObject> b = MakeBitmap(width, height);
-  if (b == nullptr) return nullptr;
+HBITMAP CreateSharedBitmap(int width, int height, std::shared_ptr<const BYTE> pixels) {
+  std::unique_ptr<BitmapObject> b = SizedBitmap(width, height);
+  if (b == nullptr || pixels == nullptr) return nullptr;
+  b->shared = std::move(pixels);
   return static_cast<HBITMAP>(InsertObject(std::move(b)));
 }
 
-bool GetBitmapSurface(HBITMAP bitmap, Surface* surface) {
+bool GetBitmapSurface(HBITMAP bitmap, SourceSurface* surface) {
   std::lock_guard<std::recursive_mutex> guard(TableLock());
-  BitmapObject* b = LookupAs<BitmapObject>(bitmap, ObjectKind::kBitmap);
+  const BitmapObject* b = LookupAs<BitmapObject>(bitmap, ObjectKind::kBitmap);
   if (b == nullptr || surface == nullptr) return false;
-  *surface = b->GetSurface();
+  *surface = b->GetPixels();
   return true;
 }
 

@@ -1,11 +1,11 @@
 // LoadBitmapW and LoadIconW: images decoded from a module's RT_BITMAP, RT_GROUP_ICON and
 // RT_ICON resources. Damaged resources give a null handle, never a read outside their bytes.
 // A resource's bytes do not change while its module is registered, so each bitmap resource is
-// decoded once and every load copies the decoded pixels into a bitmap of its own.
+// decoded once; every load is a bitmap of its own over those decoded pixels, which it shares
+// until something draws on it (then it gets a copy, and the decoded pixels stay as they are).
 #include "platform/resource_images.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -123,14 +123,14 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
     return nullptr;
   }
   // The bitmap is device-dependent (GetObjectW gives no bits pointer); its pixels keep the
-  // decoded colours with alpha 255 for formats without an alpha channel.
-  HBITMAP bitmap = platform::gdi::CreateBitmapSurface(dib->width, dib->height);
-  platform::gdi::Surface s;
-  if (bitmap == nullptr || !platform::gdi::GetBitmapSurface(bitmap, &s)) {
+  // decoded colours with alpha 255 for formats without an alpha channel. The pixel pointer holds
+  // the whole decoded image alive.
+  HBITMAP bitmap = platform::gdi::CreateSharedBitmap(
+      dib->width, dib->height, std::shared_ptr<const BYTE>(dib, dib->pixels.data()));
+  if (bitmap == nullptr) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  std::memcpy(s.row0, dib->pixels.data(), dib->pixels.size());
   return bitmap;
 }
 

@@ -37,8 +37,11 @@ struct TextContext {
   RealizedFont* font = nullptr;
 };
 
-bool Prepare(HDC dc, TextContext* context) {
-  if (!GetDcState(dc, &context->state) || !GetDrawTarget(dc, &context->target)) return false;
+// The DC's state and font; with `draws`, also the target the text is drawn on (measuring alone
+// leaves it empty, so that a bitmap with shared pixels stays shared).
+bool Prepare(HDC dc, TextContext* context, bool draws) {
+  if (!GetDcState(dc, &context->state)) return false;
+  if (draws && !GetDrawTarget(dc, &context->target)) return false;
   LOGFONTW description{};
   if (!GetFontDescription(context->state.font, &description)) {
     GetFontDescription(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), &description);
@@ -111,7 +114,7 @@ using namespace platform::gdi;
 
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   TextContext context;
-  if (rect == nullptr || !Prepare(dc, &context)) {
+  if (rect == nullptr || !Prepare(dc, &context, (format & DT_CALCRECT) == 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -161,7 +164,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
   TextContext context;
-  if (count < 0 || (text == nullptr && count > 0) || !Prepare(dc, &context)) {
+  if (count < 0 || (text == nullptr && count > 0) || !Prepare(dc, &context, true)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -180,7 +183,8 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
   TextContext context;
-  if (size == nullptr || count < 0 || (text == nullptr && count > 0) || !Prepare(dc, &context)) {
+  if (size == nullptr || count < 0 || (text == nullptr && count > 0) ||
+      !Prepare(dc, &context, false)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -195,7 +199,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
   TextContext context;
-  if (metrics == nullptr || !Prepare(dc, &context)) {
+  if (metrics == nullptr || !Prepare(dc, &context, false)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

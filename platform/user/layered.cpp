@@ -28,9 +28,9 @@ Window* LayeredWindow(HWND hwnd) {
 // Copies the source DC's pixels from `from` into the whole surface, row by row; parts outside
 // the source's surface become transparent black.
 void CopyImage(HDC source, POINT from, WindowSurface* to) {
-  gdi::DrawTarget target;
-  const bool readable = gdi::GetDrawTarget(source, &target) && !target.surface.Empty();
-  const gdi::Surface& s = target.surface;
+  gdi::SourceTarget target;
+  const bool readable = gdi::GetSourceTarget(source, &target) && !target.surface.Empty();
+  const gdi::SourceSurface& s = target.surface;
   const std::size_t rowBytes = static_cast<std::size_t>(to->width) * 4;
   for (int row = 0; row < to->height; ++row) {
     BYTE* out = to->pixels.get() + static_cast<std::size_t>(row) * rowBytes;

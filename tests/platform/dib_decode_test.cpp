@@ -234,7 +234,7 @@ TEST_F(ImageLoaderTest, LoadBitmapGivesTheDecodedPixelsOrNothing) {
   EXPECT_EQ(bm.bmHeight, 2);
   EXPECT_EQ(bm.bmBitsPixel, 32);
   EXPECT_EQ(bm.bmBits, nullptr);  // device-dependent: no bits pointer
-  platform::gdi::Surface s;
+  platform::gdi::SourceSurface s;
   ASSERT_TRUE(platform::gdi::GetBitmapSurface(bitmap, &s));
   EXPECT_EQ(s.Row(0)[2], 255);  // top-left red
   EXPECT_EQ(s.Row(1)[0], 255);  // bottom-left blue

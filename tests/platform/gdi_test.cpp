@@ -125,7 +125,7 @@ TEST_F(GdiTest, DibSectionRowsFollowTheHeightSign) {
   HBITMAP bottomUp = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
   ASSERT_NE(bottomUp, nullptr);
   static_cast<std::uint32_t*>(p)[0] = 0x11223344;  // first stored row is the bottom row
-  Surface s;
+  platform::gdi::SourceSurface s;
   ASSERT_TRUE(platform::gdi::GetBitmapSurface(bottomUp, &s));
   std::uint32_t bottomLeft = 0;
   std::memcpy(&bottomLeft, s.Row(1), 4);

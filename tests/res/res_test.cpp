@@ -124,7 +124,7 @@ TEST(Resources, ButtonFacesAre24BitBottomUpWithTheirLooks) {
     GetObjectW(bitmap, sizeof(bm), &bm);
     EXPECT_EQ(bm.bmWidth, 178);
     EXPECT_EQ(bm.bmHeight, 66);
-    platform::gdi::Surface s;
+    platform::gdi::SourceSurface s;
     ASSERT_TRUE(platform::gdi::GetBitmapSurface(bitmap, &s));
     auto at = [&](int x, int y) { return s.Row(y) + x * 4; };  // blue, green, red
     for (int y = 0; y < 66; ++y) {

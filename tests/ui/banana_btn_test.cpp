@@ -281,8 +281,8 @@ class DrawTarget {
 };
 
 bool SamePixels(HBITMAP a, HBITMAP b) {
-  platform::gdi::Surface sa;
-  platform::gdi::Surface sb;
+  platform::gdi::SourceSurface sa;
+  platform::gdi::SourceSurface sb;
   if (!platform::gdi::GetBitmapSurface(a, &sa) || !platform::gdi::GetBitmapSurface(b, &sb)) {
     return false;
   }
@@ -297,8 +297,8 @@ bool SamePixels(HBITMAP a, HBITMAP b) {
 
 // The bounding box of the pixels where two bitmaps of one size differ; empty when none do.
 RECT ChangedBox(HBITMAP a, HBITMAP b) {
-  platform::gdi::Surface sa;
-  platform::gdi::Surface sb;
+  platform::gdi::SourceSurface sa;
+  platform::gdi::SourceSurface sb;
   RECT box{0, 0, 0, 0};
   if (!platform::gdi::GetBitmapSurface(a, &sa) || !platform::gdi::GetBitmapSurface(b, &sb)) {
     return box;
