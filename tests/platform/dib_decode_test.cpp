@@ -1,10 +1,12 @@
 // Packed-DIB decoding and the loaders over it (LoadBitmapW, LoadIconW): the pixel formats the
-// loader takes, and a table of damaged headers, each refused without reading past the data.
+// loader takes, a table of damaged headers, each refused without reading past the data, and
+// loaded bitmaps that share one resource's pixels until one of them is drawn on.
 #include "gdi/dib_decode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gdi/dc.h"
@@ -245,6 +247,99 @@ TEST_F(ImageLoaderTest, LoadBitmapGivesTheDecodedPixelsOrNothing) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
   EXPECT_EQ(LoadBitmapW(module_, MAKEINTRESOURCEW(3)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+// The pixels of a bitmap, rows top-down.
+std::vector<BYTE> PixelsOf(HBITMAP bitmap) {
+  platform::gdi::SourceSurface s;
+  if (!platform::gdi::GetBitmapSurface(bitmap, &s)) return {};
+  std::vector<BYTE> out;
+  for (int y = 0; y < s.height; ++y) out.insert(out.end(), s.Row(y), s.Row(y) + s.width * 4);
+  return out;
+}
+
+// Whether two bitmaps read the same pixel memory.
+bool SharePixels(HBITMAP a, HBITMAP b) {
+  platform::gdi::SourceSurface sa, sb;
+  return platform::gdi::GetBitmapSurface(a, &sa) && platform::gdi::GetBitmapSurface(b, &sb) &&
+         sa.row0 == sb.row0;
+}
+
+TEST_F(ImageLoaderTest, LoadedBitmapsShareTheirPixelsUntilOneIsDrawnOn) {
+  DibBuilder image;  // 8 x 8, 24 bits (rows of 24 bytes need no padding), no two rows alike
+  image.width = 8;
+  image.height = 8;
+  for (int i = 0; i < 8 * 8 * 3; ++i) image.bits.push_back(static_cast<std::uint8_t>(i));
+  const std::vector<std::uint8_t> bytes = image.Bytes();
+  Register(
+      {{kResourceTypeBitmap, nullptr, 1, 0x0409, bytes.data(), static_cast<DWORD>(bytes.size())}});
+  auto load = [&] { return LoadBitmapW(module_, MAKEINTRESOURCEW(1)); };
+
+  // Each write lands on the DC holding the first bitmap; `black` is a DC over black pixels.
+  struct Case {
+    const char* what;
+    std::function<void(HDC dc, HDC black)> write;
+  };
+  const Case cases[] = {
+      {"FillRect",
+       [](HDC dc, HDC) {
+         const RECT r{1, 1, 3, 3};
+         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+         FillRect(dc, &r, red);
+         DeleteObject(red);
+       }},
+      {"BitBlt into it", [](HDC dc, HDC black) { BitBlt(dc, 2, 2, 3, 3, black, 0, 0, SRCCOPY); }},
+      {"BitBlt within it", [](HDC dc, HDC) { BitBlt(dc, 0, 1, 8, 7, dc, 0, 0, SRCCOPY); }},
+      {"TextOutW",
+       [](HDC dc, HDC) {
+         SetBkColor(dc, RGB(0, 0, 255));
+         TextOutW(dc, 0, 0, u"W", 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t liveBefore = platform::gdi::LiveObjectCount();
+    HBITMAP first = load(), second = load();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(SharePixels(first, second));
+    const std::vector<BYTE> original = PixelsOf(second);
+    ASSERT_EQ(original.size(), 8u * 8 * 4);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDC black = CreateCompatibleDC(nullptr);
+    HBITMAP blackPixels = CreateCompatibleBitmap(black, 8, 8);
+    HGDIOBJ dcDefault = SelectObject(dc, first);
+    HGDIOBJ blackDefault = SelectObject(black, blackPixels);
+
+    // Reading through the DC copies nothing: a block transfer from it, measuring text on it.
+    BitBlt(black, 0, 0, 8, 8, dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(PixelsOf(blackPixels), original);
+    RECT box{0, 0, 8, 8};
+    SIZE extent{};
+    DrawTextW(dc, u"W", 1, &box, DT_CALCRECT);
+    GetTextExtentPoint32W(dc, u"W", 1, &extent);
+    EXPECT_TRUE(SharePixels(first, second));
+    const RECT all{0, 0, 8, 8};
+    FillRect(black, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+
+    c.write(dc, black);
+    EXPECT_FALSE(SharePixels(first, second));
+    EXPECT_EQ(PixelsOf(second), original);
+    SelectObject(dc, dcDefault);
+    SelectObject(black, blackDefault);
+    EXPECT_TRUE(DeleteObject(second));
+    HBITMAP third = load();
+    EXPECT_EQ(PixelsOf(third), original);
+    EXPECT_NE(PixelsOf(first), original);
+
+    EXPECT_TRUE(DeleteObject(first));
+    EXPECT_TRUE(DeleteObject(third));
+    EXPECT_TRUE(DeleteObject(blackPixels));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteDC(black));
+    EXPECT_EQ(platform::gdi::LiveObjectCount(), liveBefore);
+  }
 }
 
 TEST_F(ImageLoaderTest, LoadIconPicksTheSystemSizeAndRefusesDamage) {
