@@ -10,24 +10,6 @@
 #include "gdiplus/pixel_math.h"
 
 namespace Gdiplus {
-namespace {
-
-// Source-over of `count` straight pixels, premultiplied on the way: opaque pixels are copied
-// and transparent ones leave the destination as it was.
-void ComposeOver(BYTE* d, const std::uint8_t* s, std::size_t count) {
-  using namespace platform::gdiplus;
-  for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
-    const std::uint32_t pixel = LoadPixel(s);
-    const std::uint32_t alpha = pixel >> 24;
-    if (alpha == 255) {
-      StorePixel(d, pixel);
-    } else if (alpha != 0) {
-      StorePixel(d, SourceOver(Premultiplied(pixel), LoadPixel(d)));
-    }
-  }
-}
-
-}  // namespace
 
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
   if (graphics == nullptr) return InvalidParameter;
@@ -79,8 +61,8 @@ GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, 
       const std::uint8_t* s = image->pixels.data() +
                               static_cast<std::size_t>(sy - originY) * imageRow +
                               static_cast<std::size_t>(left - originX) * 4;
-      ComposeOver(target.surface.Row(static_cast<int>(sy)) + left * 4, s,
-                  static_cast<std::size_t>(right - left));
+      platform::gdiplus::ComposeStraightOver(target.surface.Row(static_cast<int>(sy)) + left * 4, s,
+                                             static_cast<std::size_t>(right - left));
     }
     return Ok;
   }
@@ -90,10 +72,11 @@ GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, 
     BYTE* row = target.surface.Row(static_cast<int>(sy));
     for (long sx = left; sx < right; ++sx) {
       const long ix = (sx - originX) * image->width / width;
-      ComposeOver(row + sx * 4,
-                  image->pixels.data() + static_cast<std::size_t>(iy) * imageRow +
-                      static_cast<std::size_t>(ix) * 4,
-                  1);
+      platform::gdiplus::ComposeStraightOver(row + sx * 4,
+                                             image->pixels.data() +
+                                                 static_cast<std::size_t>(iy) * imageRow +
+                                                 static_cast<std::size_t>(ix) * 4,
+                                             1);
     }
   }
   return Ok;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "kernel/commit_pages.h"
 #include "platform/gdi.h"
 
 namespace platform {
@@ -78,8 +79,9 @@ void HeadlessDisplay::Present(HWND window, const SurfaceView& pixels, const Pres
     // A new size: the whole window is new.
     shown->width = pixels.width;
     shown->height = pixels.height;
-    shown->pixels = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(pixels.width) *
-                                                           pixels.height * 4);
+    const std::size_t bytes = static_cast<std::size_t>(pixels.width) * pixels.height * 4;
+    shown->pixels = std::make_unique_for_overwrite<BYTE[]>(bytes);
+    CommitPages(shown->pixels.get(), bytes);
     copy = RECT{0, 0, pixels.width, pixels.height};
   }
   copy.left = std::max<LONG>(copy.left, 0);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "gdi/dc.h"
+#include "kernel/commit_pages.h"
 #include "platform/host.h"
 #include "platform/win32.h"
 #include "user/windows.h"
@@ -112,6 +113,7 @@ WindowSurface* SurfaceOf(Window& top, bool overwritten) {
   std::shared_ptr<BYTE[]> pixels(
       static_cast<BYTE*>(overwritten ? std::malloc(bytes) : std::calloc(bytes, 1)), std::free);
   if (pixels == nullptr) return nullptr;
+  CommitPages(pixels.get(), bytes);
   const int keepWidth = s.pixels != nullptr && !overwritten ? std::min(width, s.width) : 0;
   const int keepHeight = s.pixels != nullptr && !overwritten ? std::min(height, s.height) : 0;
   for (int y = 0; y < keepHeight; ++y) {
