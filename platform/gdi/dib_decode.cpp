@@ -5,7 +5,7 @@
 
 #include "gdi/dib_decode.h"
 
-#include "kernel/commit_pages.h"
+#include "kernel/pixel_memory.h"
 
 namespace platform::gdi {
 namespace {

@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "kernel/commit_pages.h"
+#include "kernel/pixel_memory.h"
 
 namespace platform::gdiplus {
 namespace {

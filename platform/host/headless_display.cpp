@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "kernel/commit_pages.h"
+#include "kernel/pixel_memory.h"
 #include "platform/gdi.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "gdi/dc.h"
-#include "kernel/commit_pages.h"
+#include "kernel/pixel_memory.h"
 #include "platform/host.h"
 #include "platform/win32.h"
 #include "user/windows.h"

@@ -1,12 +1,27 @@
-// CommitPages through madvise(MADV_POPULATE_WRITE) on the page-aligned inside of the block.
-#include "kernel/commit_pages.h"
+// CommitPages through madvise(MADV_POPULATE_WRITE) on the page-aligned inside of the block, and
+// the heap's thresholds set when the platform library is loaded.
+#include "kernel/pixel_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 
 namespace platform {
+namespace {
+
+// Blocks below 4 MiB (a full-screen 32-bit surface and less) come from the heap, and the heap
+// keeps up to 8 MiB free at its top before it trims. By default the heap would give a freed
+// surface back once its frees passed about twice the largest block seen, and the next surface
+// would take every page again.
+[[maybe_unused]] const bool kHeapKeepsSurfaces = [] {
+  ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+  return true;
+}();
+
+}  // namespace
 
 void CommitPages(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
