@@ -17,6 +17,14 @@ class SampleMachineHost : public platform::ScriptedHost {
   std::filesystem::path FileRoot() override { return m_linux.FileRoot(); }
   std::filesystem::path RegistryFile() override { return m_linux.RegistryFile(); }
   std::optional<SYSTEM_POWER_STATUS> PowerStatus() override { return m_linux.PowerStatus(); }
+  // Reading the status means reading the machine's files, so while it is watched they are read
+  // again at most once a second of the scripted clock, as the Linux host does on the real one.
+  void StartPowerWatch() override { m_powerReadMs = NowMs(); }
+  bool PowerStatusMayHaveChanged() override {
+    if (NowMs() < m_powerReadMs + kPowerFileRecheckMs) return false;
+    m_powerReadMs = NowMs();
+    return true;
+  }
   std::optional<platform::PowerButtonPolicy> PowerButtonActions() override {
     return m_linux.PowerButtonActions();
   }
@@ -29,7 +37,9 @@ class SampleMachineHost : public platform::ScriptedHost {
   }
 
  private:
+  static constexpr std::uint64_t kPowerFileRecheckMs = 1000;
   platform::LinuxHost m_linux;
+  std::uint64_t m_powerReadMs = 0;
 };
 
 }  // namespace demo

@@ -5,6 +5,8 @@
 
 #include "gdi/dib_decode.h"
 
+#include "kernel/pixel_memory.h"
+
 namespace platform::gdi {
 namespace {
 
@@ -178,7 +180,10 @@ bool DecodePackedDib(const std::uint8_t* data, std::size_t size, DibKind kind, D
   const int hgt = static_cast<int>(rows);
   out->width = w;
   out->height = hgt;
-  out->pixels.assign(static_cast<std::size_t>(w) * hgt * 4, 0);
+  const std::size_t bytes = static_cast<std::size_t>(w) * hgt * 4;
+  out->pixels.reserve(bytes);
+  CommitPages(out->pixels.data(), bytes);
+  out->pixels.assign(bytes, 0);
   for (int y = 0; y < hgt; ++y) {
     // Stored row for image row y (top-down output).
     const int stored = topDown ? y : hgt - 1 - y;

@@ -1,7 +1,11 @@
-// Font files through fontconfig, with a configuration of the stand-in's own: the system's
-// configuration plus aliases that put the metric-compatible free families in place of the
-// Windows ones the programs name. Without them fontconfig gives DejaVu Sans for the shell dialog
-// fonts, whose widths differ from the ones the dialogs were laid out for.
+// Font files through fontconfig, with a configuration of the stand-in's own: the system's font
+// and cache folders and the user's, and aliases that put the metric-compatible free families in
+// place of the Windows ones the programs name (fontconfig alone gives DejaVu Sans for the shell
+// dialog fonts, whose widths differ from the ones the dialogs were laid out for). A name it
+// does not know gets the shell dialog face, as the platform's font mapper falls back to its
+// default face. The system's own rules are not read: GDI maps Windows names itself and takes
+// only the file of a face from fontconfig, and parsing the three dozen files of a desktop's
+// configuration would cost more than the rest of a program's start.
 //
 // Fallback for characters the named face lacks is not left to fontconfig's own order: the
 // families are tried in an order chosen here by the user-interface language, so a Korean
@@ -21,11 +25,21 @@
 namespace platform::gdi {
 namespace {
 
-// Rules run before the system's, so the Windows names are replaced before its generic aliases
-// append their defaults.
+// The folders are the ones the system's configuration names; cache files that fontconfig has
+// written for them (fc-cache) are read instead of the fonts themselves.
 constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+  <selectfont>
+    <rejectfont><glob>*.dpkg-tmp</glob><glob>*.dpkg-new</glob></rejectfont>
+  </selectfont>
   <match target="pattern">
     <test name="family" ignore-blanks="true"><string>Calibri</string></test>
     <edit name="family" mode="assign" binding="strong"><string>Carlito</string></edit>
@@ -33,6 +47,14 @@ constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
   <match target="pattern">
     <test name="family" ignore-blanks="true"><string>Arial</string></test>
     <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>Times New Roman</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Serif</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" ignore-blanks="true"><string>Courier New</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>Liberation Mono</string></edit>
   </match>
   <match target="pattern">
     <test name="family" ignore-blanks="true"><string>MS Shell Dlg</string></test>
@@ -58,7 +80,10 @@ constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
     <test name="family" ignore-blanks="true"><string>System</string></test>
     <edit name="family" mode="assign" binding="strong"><string>Liberation Sans</string></edit>
   </match>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="pattern">
+    <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>
+    <edit name="family" mode="append_last"><string>DejaVu Sans</string></edit>
+  </match>
 </fontconfig>
 )";
 
@@ -111,7 +136,7 @@ FcConfig* Config(Matcher& m) {
     if (!FcConfigParseAndLoadFromMemory(m.config, reinterpret_cast<const FcChar8*>(kConfiguration),
                                         FcTrue) ||
         !FcConfigBuildFonts(m.config)) {
-      // Without the configuration fontconfig's own default one still finds the system fonts.
+      // Without it, the system's configuration still finds the installed fonts.
       FcConfigDestroy(m.config);
       m.config = FcInitLoadConfigAndFonts();
     }

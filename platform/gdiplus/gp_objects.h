@@ -15,9 +15,10 @@ class GpImage {
   int width = 0;
   int height = 0;
   // Blue-green-red-alpha, straight alpha, rows top-down, the decoder's own buffer: what pixel
-  // reads and ARGB locks see.
+  // reads, ARGB locks and drawing read (drawing premultiplies as it composes).
   platform::PixelBuffer pixels;
-  // The same premultiplied, made once at decode: what drawing composes and PARGB locks see.
+  // The same premultiplied, made at the first PARGB lock and kept: most images are only drawn,
+  // and a second copy of a large picture costs as much memory again.
   platform::PixelBuffer premultiplied;
   bool locked = false;
 };

@@ -1,35 +1,15 @@
-// GDI+ drawing surfaces over a device context: DrawImage composites an image's premultiplied
-// pixels source-over onto the DC's pixels (premultiplied blue-green-red-alpha), one to one or
-// stretched to the target rectangle by nearest sampling, clipped to the DC.
+// GDI+ drawing surfaces over a device context: DrawImage premultiplies an image's pixels and
+// composites them source-over onto the DC's pixels (premultiplied blue-green-red-alpha), one to one
+// or stretched to the target rectangle by nearest sampling, clipped to the DC.
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "gdi/dc.h"
 #include "gdiplus/gp_objects.h"
+#include "gdiplus/pixel_math.h"
 
 namespace Gdiplus {
-namespace {
-
-// Source-over of `count` premultiplied pixels: dst = src + dst * (255 - a) / 255, the division
-// rounded to nearest. Over transparent black this is an exact copy of the source.
-void ComposeOver(BYTE* d, const std::uint8_t* s, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
-    const unsigned a = s[3];
-    if (a == 255) {
-      std::memcpy(d, s, 4);
-    } else if (a != 0 || s[0] != 0 || s[1] != 0 || s[2] != 0) {
-      const unsigned inverse = 255 - a;
-      for (int c = 0; c < 4; ++c) {
-        const unsigned t = d[c] * inverse + 128;
-        d[c] = static_cast<BYTE>(s[c] + ((t + (t >> 8)) >> 8));
-      }
-    }
-  }
-}
-
-}  // namespace
 
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
   if (graphics == nullptr) return InvalidParameter;
@@ -78,11 +58,11 @@ GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, 
   if (width == image->width && height == image->height) {
     // One to one: each row composes straight from the image's row.
     for (long sy = top; sy < bottom; ++sy) {
-      const std::uint8_t* s = image->premultiplied.data() +
+      const std::uint8_t* s = image->pixels.data() +
                               static_cast<std::size_t>(sy - originY) * imageRow +
                               static_cast<std::size_t>(left - originX) * 4;
-      ComposeOver(target.surface.Row(static_cast<int>(sy)) + left * 4, s,
-                  static_cast<std::size_t>(right - left));
+      platform::gdiplus::ComposeStraightOver(target.surface.Row(static_cast<int>(sy)) + left * 4, s,
+                                             static_cast<std::size_t>(right - left));
     }
     return Ok;
   }
@@ -92,10 +72,11 @@ GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, 
     BYTE* row = target.surface.Row(static_cast<int>(sy));
     for (long sx = left; sx < right; ++sx) {
       const long ix = (sx - originX) * image->width / width;
-      ComposeOver(row + sx * 4,
-                  image->premultiplied.data() + static_cast<std::size_t>(iy) * imageRow +
-                      static_cast<std::size_t>(ix) * 4,
-                  1);
+      platform::gdiplus::ComposeStraightOver(row + sx * 4,
+                                             image->pixels.data() +
+                                                 static_cast<std::size_t>(iy) * imageRow +
+                                                 static_cast<std::size_t>(ix) * 4,
+                                             1);
     }
   }
   return Ok;

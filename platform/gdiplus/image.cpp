@@ -2,11 +2,11 @@
 // locks, through the flat API and the Image / Bitmap classes over it. A failed load leaves a
 // 0 x 0 image whose status tells why.
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "gdiplus/gp_objects.h"
+#include "gdiplus/pixel_math.h"
 #include "gdiplus/png_decode.h"
 
 namespace Gdiplus {
@@ -29,25 +29,12 @@ bool ReadAll(IStream* stream, std::vector<std::uint8_t>* out) {
   }
 }
 
-// Premultiplied blue-green-red-alpha from straight, each product divided by 255 rounded to
-// nearest; opaque and transparent pixels, most of a picture, take the short ways.
+// Premultiplied blue-green-red-alpha from straight.
 void Premultiply(const platform::PixelBuffer& straight, platform::PixelBuffer* out) {
   out->resize(straight.size());
-  const std::uint8_t* s = straight.data();
-  std::uint8_t* d = out->data();
   for (std::size_t i = 0; i < straight.size(); i += 4) {
-    const unsigned a = s[i + 3];
-    if (a == 255) {
-      std::memcpy(d + i, s + i, 4);
-    } else if (a == 0) {
-      std::memset(d + i, 0, 4);
-    } else {
-      for (int c = 0; c < 3; ++c) {
-        const unsigned t = s[i + c] * a + 128;
-        d[i + c] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
-      }
-      d[i + 3] = static_cast<std::uint8_t>(a);
-    }
+    platform::gdiplus::StorePixel(out->data() + i, platform::gdiplus::Premultiplied(
+                                                       platform::gdiplus::LoadPixel(&straight[i])));
   }
 }
 
@@ -74,7 +61,6 @@ GpStatus Load(IStream* stream, GpImage** image) {
   made->width = png.width;
   made->height = png.height;
   made->pixels = std::move(png.pixels);
-  Premultiply(made->pixels, &made->premultiplied);
   *image = made;
   return Ok;
 }
@@ -146,6 +132,9 @@ GpStatus GdipBitmapLockBits(GpImage* bitmap, const Rect* rect, UINT flags, Pixel
   data->PixelFormat = format;
   data->Reserved = 0;
   data->Stride = static_cast<INT>(rowBytes);
+  if (format == PixelFormat32bppPARGB && bitmap->premultiplied.empty()) {
+    Premultiply(bitmap->pixels, &bitmap->premultiplied);
+  }
   platform::PixelBuffer& rows =
       format == PixelFormat32bppARGB ? bitmap->pixels : bitmap->premultiplied;
   data->Scan0 =

@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "kernel/pixel_memory.h"
+
 namespace platform::gdiplus {
 namespace {
 
@@ -102,6 +104,7 @@ PngResult Decode(DecodeState* st, DecodedPng* out) {
   } catch (const std::bad_alloc&) {
     return PngResult::kTooLarge;
   }
+  CommitPages(out->pixels.data(), out->pixels.size());
   for (png_uint_32 y = 0; y < st->height; ++y) rows[y] = out->pixels.data() + y * rowBytes;
   if (!ReadRowsSteps(st, rows.data())) return PngResult::kDamaged;
   out->width = static_cast<int>(st->width);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
+#include "kernel/pixel_memory.h"
 #include "platform/gdi.h"
 
 namespace platform {
@@ -18,7 +20,9 @@ struct HeadlessDisplay::Shown {
   PresentMode mode;
   int width = 0;
   int height = 0;
-  std::vector<BYTE> pixels;  // width * 4 bytes a row, top-down; empty until presented
+  // width * 4 bytes a row, top-down; null until presented. A new size is copied over in full,
+  // so the buffer is never zeroed first.
+  std::unique_ptr<BYTE[]> pixels;
 };
 
 namespace {
@@ -75,7 +79,9 @@ void HeadlessDisplay::Present(HWND window, const SurfaceView& pixels, const Pres
     // A new size: the whole window is new.
     shown->width = pixels.width;
     shown->height = pixels.height;
-    shown->pixels.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
+    const std::size_t bytes = static_cast<std::size_t>(pixels.width) * pixels.height * 4;
+    shown->pixels = std::make_unique_for_overwrite<BYTE[]>(bytes);
+    CommitPages(shown->pixels.get(), bytes);
     copy = RECT{0, 0, pixels.width, pixels.height};
   }
   copy.left = std::max<LONG>(copy.left, 0);
@@ -85,7 +91,7 @@ void HeadlessDisplay::Present(HWND window, const SurfaceView& pixels, const Pres
   if (copy.left >= copy.right || copy.top >= copy.bottom) return;
   const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
   for (LONG y = copy.top; y < copy.bottom; ++y) {
-    std::memcpy(shown->pixels.data() + static_cast<std::size_t>(y) * rowBytes +
+    std::memcpy(shown->pixels.get() + static_cast<std::size_t>(y) * rowBytes +
                     static_cast<std::size_t>(copy.left) * 4,
                 pixels.Row(y) + static_cast<std::ptrdiff_t>(copy.left) * 4,
                 static_cast<std::size_t>(copy.right - copy.left) * 4);
@@ -118,9 +124,9 @@ bool HeadlessDisplay::Capture(Frame* frame) {
   }
   for (auto it = m_stacking.rbegin(); it != m_stacking.rend(); ++it) {
     auto found = m_windows.find(*it);
-    if (found == m_windows.end() || found->second->pixels.empty()) continue;
+    if (found == m_windows.end() || found->second->pixels == nullptr) continue;
     const Shown& s = *found->second;
-    const SurfaceView view{s.pixels.data(), static_cast<std::ptrdiff_t>(s.width) * 4, s.width,
+    const SurfaceView view{s.pixels.get(), static_cast<std::ptrdiff_t>(s.width) * 4, s.width,
                            s.height};
     ComposeWindow(frame, POINT{s.info.rect.left, s.info.rect.top}, view, s.mode);
   }

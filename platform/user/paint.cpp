@@ -8,6 +8,8 @@
 //   parent's painting may cover them; the parent is painted before its children.
 // - BeginPaint hands out a DC clipped to the update area, erases it first through
 //   WM_ERASEBKGND when asked, and the window counts as validated from there.
+#include <cstddef>
+#include <cstring>
 #include <map>
 
 #include "gdi/dc.h"
@@ -246,14 +248,14 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   RECT bounds{0, 0, target.surface.width, target.surface.height};
   IntersectRect(&r, &r, &bounds);
   IntersectRect(&r, &r, &target.clip);
-  for (int y = r.top; y < r.bottom; ++y) {
-    BYTE* row = target.surface.Row(y);
-    for (int x = r.left; x < r.right; ++x) {
-      row[x * 4 + 0] = GetBValue(color);
-      row[x * 4 + 1] = GetGValue(color);
-      row[x * 4 + 2] = GetRValue(color);
-      row[x * 4 + 3] = 0xFF;
-    }
+  if (IsRectEmpty(&r)) return 1;
+  // The first row pixel by pixel, every other row a copy of it.
+  const BYTE pixel[4] = {GetBValue(color), GetGValue(color), GetRValue(color), 0xFF};
+  BYTE* first = target.surface.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * 4;
+  const std::size_t span = static_cast<std::size_t>(r.right - r.left) * 4;
+  for (std::size_t x = 0; x < span; x += 4) std::memcpy(first + x, pixel, 4);
+  for (int y = r.top + 1; y < r.bottom; ++y) {
+    std::memcpy(target.surface.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4, first, span);
   }
   return 1;
 }

@@ -5,10 +5,12 @@
 // hidden since, so a burst of repaints costs one present. The see-through test of layered
 // windows reads the same surfaces: the window's own pixels decide, never the display.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "gdi/dc.h"
+#include "kernel/pixel_memory.h"
 #include "platform/host.h"
 #include "platform/win32.h"
 #include "user/windows.h"
@@ -104,20 +106,20 @@ WindowSurface* SurfaceOf(Window& top, bool overwritten) {
   const int height = std::max<int>(0, top.rect.bottom - top.rect.top);
   if (width == 0 || height == 0) return nullptr;
   if (s.pixels != nullptr && s.width == width && s.height == height) return &s;
-  // A new size: keep what fits of the old pixels, clear the rest (unless the caller writes all
-  // of it next), and present it all again.
-  std::shared_ptr<BYTE[]> pixels(new BYTE[static_cast<std::size_t>(width) * height * 4]);
-  const int keepWidth = s.pixels != nullptr ? std::min(width, s.width) : 0;
-  const int keepHeight = s.pixels != nullptr ? std::min(height, s.height) : 0;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height && !overwritten; ++y) {
-    BYTE* row = pixels.get() + static_cast<std::size_t>(y) * rowBytes;
-    std::size_t kept = 0;
-    if (y < keepHeight) {
-      kept = static_cast<std::size_t>(keepWidth) * 4;
-      std::memcpy(row, s.pixels.get() + static_cast<std::size_t>(y) * s.width * 4, kept);
-    }
-    std::memset(row + kept, 0, rowBytes - kept);
+  // A new size: keep what fits of the old pixels, the rest transparent black (unless the caller
+  // writes all of it next), and present it all again. Fresh zeroed memory from calloc costs
+  // nothing until it is drawn on.
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  std::shared_ptr<BYTE[]> pixels(
+      static_cast<BYTE*>(overwritten ? std::malloc(bytes) : std::calloc(bytes, 1)), std::free);
+  if (pixels == nullptr) return nullptr;
+  CommitPages(pixels.get(), bytes);
+  const int keepWidth = s.pixels != nullptr && !overwritten ? std::min(width, s.width) : 0;
+  const int keepHeight = s.pixels != nullptr && !overwritten ? std::min(height, s.height) : 0;
+  for (int y = 0; y < keepHeight; ++y) {
+    std::memcpy(pixels.get() + static_cast<std::size_t>(y) * width * 4,
+                s.pixels.get() + static_cast<std::size_t>(y) * s.width * 4,
+                static_cast<std::size_t>(keepWidth) * 4);
   }
   s.pixels = std::move(pixels);
   s.width = width;

@@ -333,6 +333,58 @@ TEST_F(GdiplusTest, DrawImageCopiesOneToOneAndStretchesByNearestPixel) {
   }
 }
 
+// Every alpha value, and a few past a multiple of four pixels, over destinations that are
+// transparent, opaque, translucent and (a DC may hold anything) colour above alpha: each channel
+// is the source premultiplied plus the destination times (255 - alpha), each product divided by
+// 255 rounded to nearest, kept to its byte.
+TEST_F(GdiplusTest, DrawImageComposesEveryAlphaChannelByChannel) {
+  std::vector<int> alphas;
+  for (int a = 0; a < 256; ++a) alphas.push_back(a);
+  alphas.insert(alphas.end(), {1, 128, 254});
+  const int width = static_cast<int>(alphas.size());
+  std::vector<std::uint8_t> row;  // red, green, blue, alpha
+  for (int a : alphas) {
+    row.insert(row.end(),
+               {static_cast<std::uint8_t>(a * 13 + 5), static_cast<std::uint8_t>(255 - a),
+                static_cast<std::uint8_t>(a * 7), static_cast<std::uint8_t>(a)});
+  }
+  auto image = Load(testpng::Write(width, 1, {row}, {}));
+  const std::uint8_t destinations[][4] = {// blue, green, red, alpha
+                                          {0, 0, 0, 0},
+                                          {255, 255, 255, 255},
+                                          {64, 32, 96, 128},
+                                          {200, 10, 255, 20}};
+  auto scaled = [](int value, int factor) { return (value * factor + 127) / 255; };
+  for (const auto& under : destinations) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    auto* px = static_cast<BYTE*>(bits);
+    for (int x = 0; x < width; ++x) std::memcpy(px + x * 4, under, 4);
+    {
+      Graphics g(dc);
+      EXPECT_EQ(g.DrawImage(image.get(), 0, 0, width, 1), Ok);
+    }
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* source = &row[static_cast<std::size_t>(x) * 4];
+      const int a = source[3];
+      const int straight[4] = {source[2], source[1], source[0], a};
+      for (int c = 0; c < 4; ++c) {
+        const int premultiplied = c == 3 ? a : scaled(straight[c], a);
+        const int expected = (premultiplied + scaled(under[c], 255 - a)) & 0xFF;
+        ASSERT_EQ(px[x * 4 + c], expected)
+            << "pixel " << x << ", alpha " << a << ", channel " << c << ", over " << int(under[c]);
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+  }
+}
+
 TEST(PngDecodeTest, RefusesImagesBeyondTheSizeLimit) {
   testpng::Options o;
   o.colourType = PNG_COLOR_TYPE_GRAY;
