@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gdi/object_table.h"
+#include "kernel/pixel_memory.h"
 #include "platform/kernel_handles.h"
 
 namespace platform::gdi {
@@ -118,6 +119,7 @@ bool BitmapObject::GetSurface(Surface* surface) {
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     storage.reset(static_cast<BYTE*>(std::malloc(bytes)));
     if (storage == nullptr) return false;
+    CommitPages(storage.get(), bytes);
     std::memcpy(storage.get(), shared.get(), bytes);
     shared.reset();
   }
