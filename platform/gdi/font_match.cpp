@@ -108,11 +108,26 @@ constexpr LANGID kChineseTaiwan = 0x0404;
 constexpr LANGID kChineseHongKong = 0x0C04;
 constexpr LANGID kChineseMacao = 0x1404;
 
+// Whether the build checks for leaks at exit (AddressSanitizer's leak checker).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeaksChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeaksChecked = true;
+#else
+constexpr bool kLeaksChecked = false;
+#endif
+#else
+constexpr bool kLeaksChecked = false;
+#endif
+
 struct Matcher {
   // Fontconfig keeps parts of a loaded configuration where leak checkers cannot see them until
-  // it is shut down, so the process's one configuration is released when the process ends.
+  // it is shut down, so where leaks are checked the process's one configuration is released
+  // when the process ends. Elsewhere the end of the process releases it at no cost; unmapping
+  // its caches one by one would take longer than the rest of the exit.
   ~Matcher() {
-    if (config != nullptr) {
+    if (kLeaksChecked && config != nullptr) {
       FcConfigDestroy(config);
       FcFini();
     }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "gdi/dc.h"
+#include "gdiplus/compose_row.h"
 #include "gdiplus/gp_objects.h"
-#include "gdiplus/pixel_math.h"
 
 namespace Gdiplus {
 

@@ -1,16 +1,19 @@
 // GDI+: start-up tokens, global memory and the stream over it, PNG decoding without colour
 // management for each colour type, damaged and truncated files failing with a status, pixel
-// reads and locks, and drawing an image into a DIB section as premultiplied pixels.
+// reads and locks, drawing an image into a DIB section as premultiplied pixels, and the
+// arithmetic of composing rows in every register width.
 #include "platform/gdiplus.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "gdi/dc.h"
+#include "gdiplus/compose_row.h"
 #include "gdiplus/png_decode.h"
 #include "platform/win32.h"
 #include "png_fixture.h"
@@ -333,29 +336,45 @@ TEST_F(GdiplusTest, DrawImageCopiesOneToOneAndStretchesByNearestPixel) {
   }
 }
 
-// Every alpha value, and a few past a multiple of four pixels, over destinations that are
-// transparent, opaque, translucent and (a DC may hold anything) colour above alpha: each channel
-// is the source premultiplied plus the destination times (255 - alpha), each product divided by
-// 255 rounded to nearest, kept to its byte.
-TEST_F(GdiplusTest, DrawImageComposesEveryAlphaChannelByChannel) {
+// A row of every alpha value and a few more (263 pixels: eights, a four and single pixels for
+// every width of register the composing uses), red, green, blue, alpha.
+std::vector<std::uint8_t> EveryAlphaRow() {
   std::vector<int> alphas;
   for (int a = 0; a < 256; ++a) alphas.push_back(a);
-  alphas.insert(alphas.end(), {1, 128, 254});
-  const int width = static_cast<int>(alphas.size());
-  std::vector<std::uint8_t> row;  // red, green, blue, alpha
+  alphas.insert(alphas.end(), {1, 128, 254, 255, 0, 77, 200});
+  std::vector<std::uint8_t> row;
   for (int a : alphas) {
     row.insert(row.end(),
                {static_cast<std::uint8_t>(a * 13 + 5), static_cast<std::uint8_t>(255 - a),
                 static_cast<std::uint8_t>(a * 7), static_cast<std::uint8_t>(a)});
   }
-  auto image = Load(testpng::Write(width, 1, {row}, {}));
-  const std::uint8_t destinations[][4] = {// blue, green, red, alpha
-                                          {0, 0, 0, 0},
-                                          {255, 255, 255, 255},
-                                          {64, 32, 96, 128},
-                                          {200, 10, 255, 20}};
+  return row;
+}
+
+// Destinations that are transparent, opaque, translucent and (a DC may hold anything) colour
+// above alpha; blue, green, red, alpha.
+constexpr std::uint8_t kUnder[][4] = {
+    {0, 0, 0, 0}, {255, 255, 255, 255}, {64, 32, 96, 128}, {200, 10, 255, 20}};
+
+// Source-over of a straight red-green-blue-alpha pixel onto a premultiplied blue-green-red-alpha
+// one: each channel is the source premultiplied plus the destination times (255 - alpha), each
+// product divided by 255 rounded to nearest, kept to its byte.
+void ExpectOver(const std::uint8_t* rgba, const std::uint8_t* under, const BYTE* got, int x) {
   auto scaled = [](int value, int factor) { return (value * factor + 127) / 255; };
-  for (const auto& under : destinations) {
+  const int a = rgba[3];
+  const int straight[4] = {rgba[2], rgba[1], rgba[0], a};
+  for (int c = 0; c < 4; ++c) {
+    const int premultiplied = c == 3 ? a : scaled(straight[c], a);
+    ASSERT_EQ(got[c], (premultiplied + scaled(under[c], 255 - a)) & 0xFF)
+        << "pixel " << x << ", alpha " << a << ", channel " << c << ", over " << int(under[c]);
+  }
+}
+
+TEST_F(GdiplusTest, DrawImageComposesEveryAlphaChannelByChannel) {
+  const std::vector<std::uint8_t> row = EveryAlphaRow();
+  const int width = static_cast<int>(row.size() / 4);
+  auto image = Load(testpng::Write(width, 1, {row}, {}));
+  for (const auto& under : kUnder) {
     HDC dc = CreateCompatibleDC(nullptr);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -368,20 +387,34 @@ TEST_F(GdiplusTest, DrawImageComposesEveryAlphaChannelByChannel) {
       Graphics g(dc);
       EXPECT_EQ(g.DrawImage(image.get(), 0, 0, width, 1), Ok);
     }
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* source = &row[static_cast<std::size_t>(x) * 4];
-      const int a = source[3];
-      const int straight[4] = {source[2], source[1], source[0], a};
-      for (int c = 0; c < 4; ++c) {
-        const int premultiplied = c == 3 ? a : scaled(straight[c], a);
-        const int expected = (premultiplied + scaled(under[c], 255 - a)) & 0xFF;
-        ASSERT_EQ(px[x * 4 + c], expected)
-            << "pixel " << x << ", alpha " << a << ", channel " << c << ", over " << int(under[c]);
-      }
-    }
+    for (int x = 0; x < width; ++x) ExpectOver(&row[x * 4u], under, px + x * 4, x);
     SelectObject(dc, old);
     DeleteObject(dib);
     DeleteDC(dc);
+  }
+}
+
+// Runs of every length from 1 to 11 take each register width on its own and mixed with the
+// others, whatever the processor offers.
+TEST(ComposeRowTest, EveryRunLengthComposesAsSinglePixelsWould) {
+  const std::vector<std::uint8_t> rgba = EveryAlphaRow();
+  std::vector<std::uint8_t> source;  // blue, green, red, alpha as images keep them
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    source.insert(source.end(), {rgba[i + 2], rgba[i + 1], rgba[i], rgba[i + 3]});
+  }
+  const std::size_t count = source.size() / 4;
+  for (const auto& under : kUnder) {
+    for (std::size_t run = 1; run <= 11; ++run) {
+      std::vector<std::uint8_t> target(source.size());
+      for (std::size_t x = 0; x < count; ++x) std::memcpy(&target[x * 4], under, 4);
+      for (std::size_t x = 0; x < count; x += run) {
+        platform::gdiplus::ComposeStraightOver(&target[x * 4], &source[x * 4],
+                                               std::min(run, count - x));
+      }
+      for (std::size_t x = 0; x < count; ++x) {
+        ExpectOver(&rgba[x * 4], under, &target[x * 4], static_cast<int>(x));
+      }
+    }
   }
 }
 
