@@ -1,5 +1,6 @@
-// CommitPages through madvise(MADV_POPULATE_WRITE) on the page-aligned inside of the block, and
-// the heap's thresholds set when the platform library is loaded.
+// CommitPages through madvise(MADV_POPULATE_WRITE) on the page-aligned inside of the block, after
+// mincore says the block is not already there, and the heap's thresholds set when the platform
+// library is loaded.
 #include "kernel/pixel_memory.h"
 
 #include <malloc.h>
@@ -31,8 +32,16 @@ void CommitPages(void* data, std::size_t bytes) {
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
   const std::uintptr_t end = (start + bytes) & ~(page - 1);
+  if (end <= begin) return;
+  // Memory the heap hands out again is present already and populating it would only walk its
+  // pages; a fresh block lacks its first page (new mapping) or its last (a grown heap).
+  auto present = [](std::uintptr_t at) {
+    unsigned char in = 0;
+    return ::mincore(reinterpret_cast<void*>(at), 1, &in) == 0 && (in & 1) != 0;
+  };
+  if (present(begin) && present(end - page)) return;
   // A kernel without the advice refuses it; the pages then come on first touch as usual.
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;
