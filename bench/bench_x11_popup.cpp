@@ -19,14 +19,18 @@
 
 #include "bench_ratio.h"
 #include "demo/child_process.h"
+#include "demo/compositor.h"
 #include "demo/window_watch.h"
 #include "process_stats.h"
 #include "quillon_environment.h"
 #include "sim_instance.h"
+#include "x_connection.h"
 #include "xvfb_server.h"
 
 namespace {
 
+// How long the server and the compositing manager may take to start.
+constexpr auto kStartDeadline = std::chrono::seconds(10);
 constexpr auto kShowDeadline = std::chrono::seconds(10);
 constexpr const char* kPeer = "lxsession-logout";
 double g_idleSeconds = 1.0;
@@ -42,19 +46,17 @@ struct Showing {
 // quillon's environment; `Error()` says what is missing.
 class Stage {
  public:
-  explicit Stage(bool compositor) : m_server(compositor) {
+  explicit Stage(bool compositor) {
     std::filesystem::permissions(m_runtime.Path(), std::filesystem::perms::owner_all);
-    if (!m_server.Error().empty()) {
-      m_error = m_server.Error();
-    } else if (m_sim.Started().exitCode != 0) {
-      m_error = "the simulator did not start";
-    } else {
-      m_watch.emplace(m_server.Connection());
+    m_error = StartScreen(compositor);
+    if (m_error.empty() && m_sim.Started().exitCode != 0) m_error = "the simulator did not start";
+    if (m_error.empty()) {
+      m_watch.emplace(m_x.Get());
       m_error = m_watch->Error();
     }
     if (m_error.empty()) {
       m_quillonEnv = bench::QuillonEnvironment(m_sim.DeviceDir().string(),
-                                               m_runtime.Path().string(), m_server.Name());
+                                               m_runtime.Path().string(), m_server.Display());
     }
   }
 
@@ -93,7 +95,27 @@ class Stage {
   }
 
  private:
-  bench::XvfbServer m_server;
+  // The connection to the server and, when asked for, the compositing manager on it; empty
+  // when they are there, otherwise why not.
+  std::string StartScreen(bool compositor) {
+    if (m_server.Display().empty()) return m_server.Error();
+    if (m_x.Get() == nullptr) return "no connection to Xvfb";
+    if (!compositor) return {};
+    std::string why;
+    m_compositor = demo::StartCompositor(
+        m_x.Get(), demo::EnvironmentWith({}, {"DISPLAY=" + m_server.Display()}),
+        demo::Clock::now() + kStartDeadline, why);
+    return why;
+  }
+
+  // A black desktop, so that a window's first frame stands out from it.
+  testsupport::XvfbServer m_server{{.width = 1280,
+                                    .height = 1024,
+                                    .blackBackground = true,
+                                    .dpi = 0,
+                                    .startDeadline = kStartDeadline}};
+  testsupport::XConnection m_x{m_server.Display()};
+  std::unique_ptr<demo::ChildProcess> m_compositor;
   testsupport::SimInstance m_sim;
   testsupport::TempDir m_runtime;
   std::optional<demo::WindowWatch> m_watch;

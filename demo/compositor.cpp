@@ -5,18 +5,13 @@
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
-#include <chrono>
-
 namespace demo {
 
 namespace {
 
-constexpr auto kTakeOverDeadline = std::chrono::seconds(10);
-
 // Waits until the selection's owner changes, the deadline passes or `pidFd` becomes readable
 // (the compositor ended); true when the owner changed.
-bool WaitForOwnerChange(Display* display, int eventBase, int pidFd) {
-  const auto deadline = Clock::now() + kTakeOverDeadline;
+bool WaitForOwnerChange(Display* display, int eventBase, int pidFd, Clock::time_point deadline) {
   for (;;) {
     while (XPending(display) > 0) {
       XEvent event;
@@ -34,7 +29,7 @@ bool WaitForOwnerChange(Display* display, int eventBase, int pidFd) {
 }  // namespace
 
 std::unique_ptr<ChildProcess> StartCompositor(Display* display, const std::vector<std::string>& env,
-                                              std::string& why) {
+                                              Clock::time_point deadline, std::string& why) {
   if (FindInPath("xcompmgr").empty()) {
     why = "xcompmgr is not installed";
     return nullptr;
@@ -52,8 +47,8 @@ std::unique_ptr<ChildProcess> StartCompositor(Display* display, const std::vecto
   XSync(display, False);
   auto compositor =
       std::make_unique<ChildProcess>(std::vector<std::string>{"xcompmgr", "-n"}, env, true);
-  const bool tookOver =
-      compositor->Started() && WaitForOwnerChange(display, eventBase, compositor->PidFd());
+  const bool tookOver = compositor->Started() &&
+                        WaitForOwnerChange(display, eventBase, compositor->PidFd(), deadline);
   XFixesSelectSelectionInput(display, root, selection, 0);
   if (!tookOver) {
     why = "xcompmgr did not take over the screen";

@@ -13,9 +13,10 @@ struct _XDisplay;
 namespace demo {
 
 // The running compositor, or null with the reason in `why`. `env` is the compositor's whole
-// environment, DISPLAY naming `display`'s server.
+// environment, DISPLAY naming `display`'s server; it has until `deadline` to take over.
+// Events that arrive on `display` meanwhile are read and dropped.
 std::unique_ptr<ChildProcess> StartCompositor(_XDisplay* display,
                                               const std::vector<std::string>& env,
-                                              std::string& why);
+                                              Clock::time_point deadline, std::string& why);
 
 }  // namespace demo

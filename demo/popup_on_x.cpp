@@ -32,6 +32,8 @@ namespace {
 constexpr auto kShowDeadline = std::chrono::seconds(20);
 constexpr auto kFocusDeadline = std::chrono::seconds(5);
 constexpr auto kEndDeadline = std::chrono::seconds(20);
+constexpr auto kCompositorDeadline = std::chrono::seconds(10);
+
 // The desktop: a dark teal, plain so that the window's first frame can be told from it.
 constexpr unsigned kDesktopRed = 20;
 constexpr unsigned kDesktopGreen = 96;
@@ -171,7 +173,8 @@ int main(int argc, char** argv) {
   std::string why;
   std::unique_ptr<demo::ChildProcess> compositor;
   if (options.compositor) {
-    compositor = demo::StartCompositor(display, demo::EnvironmentWith({}, {}), why);
+    compositor = demo::StartCompositor(display, demo::EnvironmentWith({}, {}),
+                                       demo::Clock::now() + kCompositorDeadline, why);
     if (!compositor) {
       std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
       return 1;

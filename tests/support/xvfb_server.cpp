@@ -2,21 +2,22 @@
 // it accepts connections, so the wait for it is a read of that pipe with a deadline.
 #include "xvfb_server.h"
 
-#include <chrono>
-
 namespace testsupport {
 
-XvfbServer::XvfbServer(int width, int height) {
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  m_server = std::make_unique<SpawnedProgram>(
-      std::vector<std::string>{XVFB_PATH, "-displayfd", "1", "-screen", "0", screen, "-nolisten",
-                               "tcp", "-noreset", "-dpi", "96"},
-      std::map<std::string, std::string>{}, /*discardError=*/true);
+XvfbServer::XvfbServer(const XvfbOptions& options) {
+  const std::string screen =
+      std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+  std::vector<std::string> argv{XVFB_PATH, "-displayfd", "1",   "-screen", "0",
+                                screen,    "-nolisten",  "tcp", "-noreset"};
+  if (options.blackBackground) argv.push_back("-br");
+  if (options.dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(options.dpi)});
+  m_server = std::make_unique<SpawnedProgram>(argv, std::map<std::string, std::string>{},
+                                              /*discardError=*/true);
   if (!m_server->Started()) {
     m_error = "Xvfb did not start";
     return;
   }
-  const auto number = m_server->ReadLine(SpawnedProgram::Clock::now() + std::chrono::seconds(30));
+  const auto number = m_server->ReadLine(SpawnedProgram::Clock::now() + options.startDeadline);
   if (!number || number->empty()) {
     m_error = "Xvfb named no display";
     return;

@@ -1,8 +1,9 @@
-// A virtual X server of its own for one test: Xvfb on a free display that it picks itself
-// (-displayfd), with one screen of the given size at 24 bits, no TCP. The server is ended and
-// reaped with the object.
+// A virtual X server of its own for one test or benchmark: Xvfb on a free display that it picks
+// itself (-displayfd), with one screen of the given size at 24 bits, no TCP. The server is ended
+// and reaped with the object.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,20 @@
 
 namespace testsupport {
 
+struct XvfbOptions {
+  int width = 0;
+  int height = 0;
+  // A black root window (-br) instead of the server's grey weave.
+  bool blackBackground = false;
+  // The screen's resolution in dots per inch; 0 leaves the server's own.
+  int dpi = 96;
+  // How long the server may take to accept connections.
+  std::chrono::seconds startDeadline = std::chrono::seconds(30);
+};
+
 class XvfbServer {
  public:
-  XvfbServer(int width, int height);
+  explicit XvfbServer(const XvfbOptions& options);
   // Ends the server with SIGTERM, so that it removes its socket and lock file.
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;

@@ -33,7 +33,7 @@ class LinuxHostOnX : public ::testing::Test {
     return std::chrono::steady_clock::now() + std::chrono::seconds(10);
   }
 
-  testsupport::XvfbServer server{640, 480};
+  testsupport::XvfbServer server{{.width = 640, .height = 480}};
   testsupport::XConnection x{server.Display()};
   ScriptedHost files;  // only for its private folder: a machine without logind sessions
   ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};

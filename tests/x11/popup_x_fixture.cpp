@@ -11,15 +11,17 @@ PopupOnX::PopupOnX(bool composited) {
   testsupport::PublishDesktop(x, kDesktop);
   testsupport::PublishWorkArea(x, 0, kPanelHeight, kScreenWidth, kScreenHeight - kPanelHeight);
   testsupport::WatchTopLevels(x);
-  if (composited) compositor.emplace(server.Display(), x);
+  if (composited) {
+    compositor =
+        demo::StartCompositor(x.Get(), demo::EnvironmentWith({}, {"DISPLAY=" + server.Display()}),
+                              demo::Clock::now() + kDeadline, compositorError);
+  }
   runtime.Write(".keep", "");
 }
 
 void PopupOnX::SetUp() {
   ASSERT_NE(x.Get(), nullptr) << server.Error();
-  if (compositor) {
-    ASSERT_TRUE(compositor->Owning()) << "xcompmgr did not take _NET_WM_CM_S0";
-  }
+  ASSERT_EQ(compositorError, "");
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
 }
 

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/child_process.h"
+#include "demo/compositor.h"
 #include "fake_machine.h"
 #include "sim_instance.h"
 #include "spawned_program.h"
-#include "x_compositor.h"
 #include "x_connection.h"
 #include "x_desktop.h"
 #include "x_input.h"
@@ -101,9 +102,12 @@ class PopupOnX : public ::testing::Test {
                   static_cast<short>(top + kFaceTop + 33)};
   }
 
-  testsupport::XvfbServer server{kScreenWidth, kScreenHeight};
+  testsupport::XvfbServer server{{.width = kScreenWidth, .height = kScreenHeight}};
   testsupport::XConnection x{server.Display()};
-  std::optional<testsupport::XCompositor> compositor;
+  // The compositing manager when the fixture is composited; null with the reason in
+  // `compositorError` when it did not take over.
+  std::unique_ptr<demo::ChildProcess> compositor;
+  std::string compositorError;
   testsupport::XInput input{x};
   testsupport::SimInstance sim{
       "device 0x00120031 0   # Snapwake off\n"
