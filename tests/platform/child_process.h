@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_environment.h"
 
 namespace testsupport {
 
@@ -33,17 +33,8 @@ class ChildProcess {
       ::close(in[1]);
       return;
     }
-    std::vector<std::string> envText;
-    for (char** e = environ; *e != nullptr; ++e) {
-      std::string entry(*e);
-      if (env.count(entry.substr(0, entry.find('='))) == 0) envText.push_back(entry);
-    }
-    for (const auto& [key, value] : env) {
-      if (!value.empty()) envText.push_back(key + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> envText = EnvironmentWith(env);
+    std::vector<char*> envp = NullTerminated(envText);
     std::string arg0 = program;
     std::string arg1 = argument;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};

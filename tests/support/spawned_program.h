@@ -10,14 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "child_environment.h"
 
 namespace testsupport {
 
@@ -80,6 +82,8 @@ class SpawnedProgram {
 
   bool Started() const { return m_pid > 0 || m_exitCode.has_value(); }
   pid_t Pid() const { return m_pid; }
+  // What the program wrote on its standard output so far, lines read with ReadLine included.
+  const std::string& Out() const { return m_text[0]; }
   // What the program wrote on its standard error so far.
   const std::string& Err() const { return m_text[1]; }
 
@@ -136,7 +140,7 @@ class SpawnedProgram {
     if (count == 0) return false;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    const int ready = poll(fds, count, left > 0 ? static_cast<int>(left) : 0);
+    const int ready = poll(fds, count, static_cast<int>(std::clamp<long long>(left, 0, INT_MAX)));
     if (ready < 0) return errno == EINTR;
     if (ready == 0) return false;
     for (nfds_t k = 0; k < count; ++k) {
