@@ -6,6 +6,7 @@
 // Power actions are only reported: PLATFORM_REAL_POWER_ACTIONS is removed from the children's
 // environment.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

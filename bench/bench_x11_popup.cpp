@@ -76,7 +76,8 @@ class Stage {
                               std::string& why,
                               std::unique_ptr<demo::ChildProcess>* keep = nullptr) {
     const std::string name = std::filesystem::path(program).filename().string();
-    auto child = std::make_unique<demo::ChildProcess>(std::vector<std::string>{program}, env, true);
+    auto child =
+        std::make_unique<demo::ChildProcess>(std::vector<std::string>{program}, env, demo::kQuiet);
     if (!child->Started()) {
       why = name + " did not start";
       return std::nullopt;

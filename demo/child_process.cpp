@@ -1,4 +1,5 @@
-// Starting, waiting for and ending a child program through posix_spawn and a pidfd.
+// Starting a child program through posix_spawn with its pipes, reading them and waiting for
+// and ending it through a pidfd.
 #include "demo/child_process.h"
 
 #include <fcntl.h>
@@ -46,19 +47,50 @@ int MillisecondsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& env, bool quiet) {
+                           const std::vector<std::string>& env, ChildStreams streams) {
+  // The child's ends of its pipes: standard input, output and error.
+  int childEnds[3] = {-1, -1, -1};
+  bool piped = true;
+  if (streams.input) {
+    int ends[2];
+    piped = pipe2(ends, O_CLOEXEC) == 0;
+    if (piped) {
+      childEnds[0] = ends[0];
+      m_input = ends[1];
+      // A program that has ended must not take this one down when it is written to.
+      signal(SIGPIPE, SIG_IGN);
+    }
+  }
+  const Stream outputs[2] = {streams.out, streams.err};
+  for (int i = 0; i < 2 && piped; ++i) {
+    int ends[2];
+    if (outputs[i] != Stream::kPipe) continue;
+    piped = pipe2(ends, O_CLOEXEC) == 0;
+    if (piped) {
+      m_outputs[i] = ends[0];
+      childEnds[i + 1] = ends[1];
+    }
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (childEnds[fd] >= 0) posix_spawn_file_actions_adddup2(&actions, childEnds[fd], fd);
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (outputs[i] == Stream::kDiscard) {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO + i, "/dev/null", O_WRONLY, 0);
+    }
   }
   std::vector<char*> args = Pointers(argv);
   std::vector<char*> envp = Pointers(env);
   m_start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
+  if (piped && posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
     m_pidFd = pidfd_open(pid, 0);
     if (m_pidFd >= 0) {
       m_pid = pid;
@@ -69,30 +101,107 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     }
   }
   posix_spawn_file_actions_destroy(&actions);
+  for (int fd : childEnds) {
+    if (fd >= 0) close(fd);
+  }
 }
 
 ChildProcess::~ChildProcess() {
+  CloseInput();
   End();
-  if (m_pidFd >= 0) close(m_pidFd);
+  for (int fd : {m_outputs[0], m_outputs[1], m_pidFd}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void ChildProcess::Send(char byte) {
+  if (m_input >= 0) (void)!write(m_input, &byte, 1);
+}
+
+void ChildProcess::CloseInput() {
+  if (m_input >= 0) close(m_input);
+  m_input = -1;
+}
+
+std::optional<std::string> ChildProcess::ReadLine(Clock::time_point deadline) {
+  for (;;) {
+    const std::string& out = m_text[0];
+    const std::size_t end = out.find('\n', m_outRead);
+    if (end != std::string::npos) {
+      std::string line = out.substr(m_outRead, end - m_outRead);
+      m_outRead = end + 1;
+      return line;
+    }
+    if (!Pump(deadline)) return std::nullopt;
+  }
+}
+
+std::vector<std::string> ChildProcess::LinesSoFar() {
+  Pump(Clock::now());
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = m_text[0].find('\n', m_outRead)) != std::string::npos;) {
+    lines.push_back(m_text[0].substr(m_outRead, end - m_outRead));
+    m_outRead = end + 1;
+  }
+  return lines;
 }
 
 std::optional<int> ChildProcess::WaitForExit(Clock::time_point deadline) {
-  if (m_status || m_pid <= 0) return m_status;
-  if (!WaitReadable(m_pidFd, deadline)) return std::nullopt;
-  int status = 0;
-  while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+  while (m_outputs[0] >= 0 || m_outputs[1] >= 0) {
+    if (!Pump(deadline) && (m_outputs[0] >= 0 || m_outputs[1] >= 0)) return std::nullopt;
   }
-  m_status = status;
+  Reap(deadline);
   return m_status;
+}
+
+void ChildProcess::Stop(int signal) {
+  if (m_status || m_pid <= 0) return;
+  kill(m_pid, signal);
+  Reap(Clock::time_point::max());
 }
 
 void ChildProcess::End(std::chrono::milliseconds grace) {
   if (m_status || m_pid <= 0) return;
   kill(m_pid, SIGTERM);
-  if (!WaitForExit(Clock::now() + grace)) {
-    kill(m_pid, SIGKILL);
-    WaitForExit(Clock::time_point::max());
+  if (!Reap(Clock::now() + grace)) Stop(SIGKILL);
+}
+
+bool ChildProcess::Pump(Clock::time_point deadline) {
+  pollfd entries[2];
+  nfds_t count = 0;
+  int which[2];
+  for (int i = 0; i < 2; ++i) {
+    if (m_outputs[i] < 0) continue;
+    entries[count] = {m_outputs[i], POLLIN, 0};
+    which[count++] = i;
   }
+  if (count == 0) return false;
+  const int ready = poll(entries, count, MillisecondsUntil(deadline));
+  if (ready < 0) return errno == EINTR;
+  if (ready == 0) return false;
+  for (nfds_t k = 0; k < count; ++k) {
+    if (entries[k].revents == 0) continue;
+    const int i = which[k];
+    char chunk[4096];
+    const ssize_t n = read(m_outputs[i], chunk, sizeof chunk);
+    if (n > 0) {
+      m_text[i].append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      close(m_outputs[i]);
+      m_outputs[i] = -1;
+    }
+  }
+  return true;
+}
+
+bool ChildProcess::Reap(Clock::time_point deadline) {
+  if (m_status || m_pid <= 0) return m_status.has_value();
+  if (!WaitReadable(m_pidFd, deadline)) return false;
+  int status = 0;
+  while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  m_status = status;
+  return true;
 }
 
 std::string FindInPath(const std::string& name) {

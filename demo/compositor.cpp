@@ -46,7 +46,7 @@ std::unique_ptr<ChildProcess> StartCompositor(Display* display, const std::vecto
   XFixesSelectSelectionInput(display, root, selection, XFixesSetSelectionOwnerNotifyMask);
   XSync(display, False);
   auto compositor =
-      std::make_unique<ChildProcess>(std::vector<std::string>{"xcompmgr", "-n"}, env, true);
+      std::make_unique<ChildProcess>(std::vector<std::string>{"xcompmgr", "-n"}, env, kQuiet);
   const bool tookOver = compositor->Started() &&
                         WaitForOwnerChange(display, eventBase, compositor->PidFd(), deadline);
   XFixesSelectSelectionInput(display, root, selection, 0);

@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "popup_on_x: %s\n", watch.Error().c_str());
     return 1;
   }
-  demo::ChildProcess program(options.program, demo::EnvironmentWith({}, {}), false);
+  demo::ChildProcess program(options.program, demo::EnvironmentWith({}, {}), {});
   if (!program.Started()) {
     std::fprintf(stderr, "popup_on_x: %s did not start\n", options.program[0].c_str());
     return 1;

@@ -19,7 +19,7 @@
 #include <map>
 #include <sstream>
 
-#include "../platform/child_process.h"
+#include "demo/child_process.h"
 #include "fake_logind.h"
 #include "fake_machine.h"
 #include "fake_upower.h"
@@ -29,13 +29,24 @@
 
 namespace {
 
+using demo::ChildProcess;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
-using testsupport::ChildProcess;
 using testsupport::ProgramResult;
 using testsupport::SimInstance;
 using testsupport::TempDir;
+
+// A copy of quillon whose standard output comes back through a pipe.
+ChildProcess StartQuillon(const std::map<std::string, std::string>& env) {
+  return ChildProcess({QUILLON_PATH, ""}, testsupport::EnvironmentWith(env),
+                      {.out = demo::Stream::kPipe});
+}
+
+// The copy's next line of output; "<eof>" when it has gone.
+std::string NextLine(ChildProcess& copy) {
+  return copy.ReadLine(demo::Clock::time_point::max()).value_or("<eof>");
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -168,20 +179,19 @@ TEST_F(QuillonProcess, WithoutADisplayCarriesOutThePowerKeyActionAtOnce) {
 
 TEST_F(QuillonProcess, ASecondCopyEndsAtOnceWhileThePopupIsOpenAndANewOneShowsAfterIt) {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
-  ChildProcess first(QUILLON_PATH, "", Environment(true));
+  ChildProcess first = StartQuillon(Environment(true));
   ASSERT_TRUE(first.Started());
   // The option dialog's first Snapwake probe: the popup holds the mutex and waits.
-  ASSERT_EQ(first.ReadLine(), "ACPI Device Type: 2");
+  ASSERT_EQ(NextLine(first), "ACPI Device Type: 2");
 
   const ProgramResult second = RunQuillon(true);
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_EQ(second.out, "");
   EXPECT_THAT(Lines(second.err), Not(Contains("SetSuspendState(1, 0, 0)")));
   // The open popup goes on polling.
-  EXPECT_EQ(first.ReadLine(), "ACPI Device Type: 2");
+  EXPECT_EQ(NextLine(first), "ACPI Device Type: 2");
 
-  first.Kill(SIGKILL);
-  first.Wait();
+  first.Stop(SIGKILL);
   const ProgramResult third = RunQuillon(false);
   EXPECT_EQ(third.exitCode, 0);
   EXPECT_EQ(third.out, "ACPI Device Type: 2\n");
@@ -196,10 +206,10 @@ TEST_F(QuillonProcess, ACopyAfterOneThatEndedThroughItsActionShowsAgain) {
   EXPECT_THAT(Lines(first.err), Contains("SetSuspendState(1, 0, 0)"));
 
   // The next one, with a display, shows the popup and stays: it polls Snapwake while it waits.
-  ChildProcess second(QUILLON_PATH, "", Environment(true));
+  ChildProcess second = StartQuillon(Environment(true));
   ASSERT_TRUE(second.Started());
-  EXPECT_EQ(second.ReadLine(), "ACPI Device Type: 2");
-  EXPECT_EQ(second.ReadLine(), "ACPI Device Type: 2");
+  EXPECT_EQ(NextLine(second), "ACPI Device Type: 2");
+  EXPECT_EQ(NextLine(second), "ACPI Device Type: 2");
 }
 
 TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce) {
@@ -236,9 +246,9 @@ TEST_F(QuillonProcess, AChangeOfPowerSourceReachesTheOpenPopup) {
 
   auto env = Environment(true);
   env["PLATFORM_SYSTEM_BUS"] = bus.Address();
-  ChildProcess popup(QUILLON_PATH, "", env);
+  ChildProcess popup = StartQuillon(env);
   ASSERT_TRUE(popup.Started());
-  ASSERT_EQ(popup.ReadLine(), "ACPI Device Type: 2");
+  ASSERT_EQ(NextLine(popup), "ACPI Device Type: 2");
 
   // The power button now does nothing. The popup reads the policy again only when told of a
   // change of power source, and then ends, as it does for an action it does not offer.
@@ -249,13 +259,13 @@ TEST_F(QuillonProcess, AChangeOfPowerSourceReachesTheOpenPopup) {
   // moment's worth means it never saw the change.
   constexpr int kMostLines = 100;
   int lines = 0;
-  while (popup.ReadLine() != "<eof>") {
+  while (NextLine(popup) != "<eof>") {
     if (++lines == kMostLines) {
       ADD_FAILURE() << "the popup stayed open";
-      popup.Kill(SIGKILL);
+      popup.Stop(SIGKILL);
     }
   }
-  const int status = popup.Wait();
+  const int status = popup.WaitForExit(demo::Clock::time_point::max()).value_or(-1);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

@@ -9,7 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "child_process.h"
+#include "child_environment.h"
+#include "demo/child_process.h"
 #include "host/linux_host.h"
 #include "kernel/mutex_object.h"
 #include "kernel/named_objects.h"
@@ -254,17 +255,29 @@ class MutexProcessTest : public ::testing::Test {
  protected:
   ScriptedHost scratch;  // only for its private temporary folder
 
-  std::unique_ptr<testsupport::ChildProcess> Start(const std::string& name) {
-    auto child = std::make_unique<testsupport::ChildProcess>(
-        MUTEX_HOLDER_PATH, name,
-        std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", scratch.Root().string()}});
+  // A holder that takes one-letter commands on its standard input and answers each with a line.
+  std::unique_ptr<demo::ChildProcess> Start(const std::string& name) {
+    auto child = std::make_unique<demo::ChildProcess>(
+        std::vector<std::string>{MUTEX_HOLDER_PATH, name},
+        testsupport::EnvironmentWith({{"XDG_RUNTIME_DIR", scratch.Root().string()}}),
+        demo::ChildStreams{.input = true, .out = demo::Stream::kPipe});
     EXPECT_TRUE(child->Started());
     return child;
   }
 
-  static void End(testsupport::ChildProcess& child) {
+  // The holder's next answer; "<eof>" when it has gone.
+  static std::string Answer(demo::ChildProcess& child) {
+    return child.ReadLine(demo::Clock::time_point::max()).value_or("<eof>");
+  }
+
+  static std::string Ask(demo::ChildProcess& child, char command) {
+    child.Send(command);
+    return Answer(child);
+  }
+
+  static void End(demo::ChildProcess& child) {
     child.CloseInput();
-    int status = child.Wait();
+    const int status = child.WaitForExit(demo::Clock::time_point::max()).value_or(-1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
 
@@ -281,7 +294,7 @@ TEST_F(MutexProcessTest, OfTwoStartedAtTheSameMomentExactlyOneGetsThrough) {
     const char test = round % 2 == 0 ? 'q' : 'c';
     a->Send(test);
     b->Send(test);
-    std::string answers[] = {a->ReadLine(), b->ReadLine()};
+    std::string answers[] = {Answer(*a), Answer(*b)};
     int created = 0;
     for (const auto& answer : answers) {
       if (answer == "created") {
@@ -292,8 +305,8 @@ TEST_F(MutexProcessTest, OfTwoStartedAtTheSameMomentExactlyOneGetsThrough) {
     }
     ASSERT_EQ(created, 1) << answers[0] << " / " << answers[1];
     for (auto* child : {a.get(), b.get()}) {
-      ASSERT_EQ(child->Ask('x'), "closed");
-      ASSERT_EQ(child->Ask('n'), "next");
+      ASSERT_EQ(Ask(*child, 'x'), "closed");
+      ASSERT_EQ(Ask(*child, 'n'), "next");
     }
   }
   End(*a);
@@ -305,14 +318,14 @@ TEST_F(MutexProcessTest, OfTwoStartedAtTheSameMomentExactlyOneGetsThrough) {
 
 TEST_F(MutexProcessTest, ACopyStartedAfterTheFirstClosedItsHandleGetsThrough) {
   auto first = Start("Quillon");
-  EXPECT_EQ(first->Ask('q'), "created");
+  EXPECT_EQ(Ask(*first, 'q'), "created");
   auto second = Start("Quillon");
-  EXPECT_EQ(second->Ask('q'), "opened");
-  EXPECT_EQ(second->Ask('x'), "closed");
-  EXPECT_EQ(first->Ask('x'), "closed");
+  EXPECT_EQ(Ask(*second, 'q'), "opened");
+  EXPECT_EQ(Ask(*second, 'x'), "closed");
+  EXPECT_EQ(Ask(*first, 'x'), "closed");
   auto third = Start("Quillon");
-  EXPECT_EQ(third->Ask('q'), "created");
-  EXPECT_EQ(first->Ask('c'), "exists");
+  EXPECT_EQ(Ask(*third, 'q'), "created");
+  EXPECT_EQ(Ask(*first, 'c'), "exists");
   End(*first);
   End(*second);
   End(*third);
@@ -321,14 +334,14 @@ TEST_F(MutexProcessTest, ACopyStartedAfterTheFirstClosedItsHandleGetsThrough) {
 
 TEST_F(MutexProcessTest, AHolderKilledWithSigkillNoLongerKeepsTheName) {
   auto holder = Start("Quillon");
-  EXPECT_EQ(holder->Ask('c'), "created");
-  holder->Kill(SIGKILL);
-  int status = holder->Wait();
+  EXPECT_EQ(Ask(*holder, 'c'), "created");
+  holder->Stop(SIGKILL);
+  const int status = holder->WaitForExit(demo::Clock::time_point::max()).value_or(-1);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
   auto next = Start("Quillon");
-  EXPECT_EQ(next->Ask('o'), "missing " + std::to_string(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(next->Ask('q'), "created");
+  EXPECT_EQ(Ask(*next, 'o'), "missing " + std::to_string(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(Ask(*next, 'q'), "created");
   End(*next);
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "spawned_program.h"
+#include "child_environment.h"
+#include "demo/child_process.h"
 
 namespace testsupport {
 
@@ -19,9 +20,12 @@ struct ProgramResult {
 // `env` adds to or replaces entries of this process's environment; an empty value removes one.
 inline ProgramResult RunProgram(const std::vector<std::string>& argv,
                                 const std::map<std::string, std::string>& env = {}) {
-  SpawnedProgram program(argv, env);
+  demo::ChildProcess program(argv, EnvironmentWith(env),
+                             {.out = demo::Stream::kPipe, .err = demo::Stream::kPipe});
   ProgramResult result;
-  result.exitCode = program.WaitForExit(SpawnedProgram::Clock::time_point::max()).value_or(-1);
+  if (const auto status = program.WaitForExit(demo::Clock::time_point::max())) {
+    result.exitCode = demo::ExitCode(*status);
+  }
   result.out = program.Out();
   result.err = program.Err();
   return result;

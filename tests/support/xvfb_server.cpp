@@ -2,6 +2,10 @@
 // it accepts connections, so the wait for it is a read of that pipe with a deadline.
 #include "xvfb_server.h"
 
+#include <signal.h>
+
+#include "child_environment.h"
+
 namespace testsupport {
 
 XvfbServer::XvfbServer(const XvfbOptions& options) {
@@ -11,13 +15,14 @@ XvfbServer::XvfbServer(const XvfbOptions& options) {
                                 screen,    "-nolisten",  "tcp", "-noreset"};
   if (options.blackBackground) argv.push_back("-br");
   if (options.dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(options.dpi)});
-  m_server = std::make_unique<SpawnedProgram>(argv, std::map<std::string, std::string>{},
-                                              /*discardError=*/true);
+  m_server = std::make_unique<demo::ChildProcess>(
+      argv, EnvironmentWith({}),
+      demo::ChildStreams{.out = demo::Stream::kPipe, .err = demo::Stream::kDiscard});
   if (!m_server->Started()) {
     m_error = "Xvfb did not start";
     return;
   }
-  const auto number = m_server->ReadLine(SpawnedProgram::Clock::now() + options.startDeadline);
+  const auto number = m_server->ReadLine(demo::Clock::now() + options.startDeadline);
   if (!number || number->empty()) {
     m_error = "Xvfb named no display";
     return;

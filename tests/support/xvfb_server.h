@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "spawned_program.h"
+#include "demo/child_process.h"
 
 namespace testsupport {
 
@@ -36,7 +36,7 @@ class XvfbServer {
   const std::string& Error() const { return m_error; }
 
  private:
-  std::unique_ptr<SpawnedProgram> m_server;
+  std::unique_ptr<demo::ChildProcess> m_server;
   std::string m_display;
   std::string m_error;
 };

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "child_environment.h"
+
 namespace x11_test {
 
 PopupOnX::PopupOnX(bool composited) {
@@ -25,21 +27,22 @@ void PopupOnX::SetUp() {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
 }
 
-std::unique_ptr<testsupport::SpawnedProgram> PopupOnX::StartQuillon() const {
+std::unique_ptr<demo::ChildProcess> PopupOnX::StartQuillon() const {
   // On the panel, away from the popup: no button starts hot under the pointer.
   input.MoveTo(0, 0);
-  return std::make_unique<testsupport::SpawnedProgram>(
+  return std::make_unique<demo::ChildProcess>(
       std::vector<std::string>{QUILLON_PATH},
-      std::map<std::string, std::string>{{"PLATFORM_ROOT", machine.Path().string()},
-                                         {"PLATFORM_DEVICE_DIR", sim.DeviceDir().string()},
-                                         {"XDG_RUNTIME_DIR", runtime.Path().string()},
-                                         {"PLATFORM_REAL_POWER_ACTIONS", ""},
-                                         {"PLATFORM_DISPLAY", ""},
-                                         {"WAYLAND_DISPLAY", ""},
-                                         {"DISPLAY", server.Display()}});
+      testsupport::EnvironmentWith({{"PLATFORM_ROOT", machine.Path().string()},
+                                    {"PLATFORM_DEVICE_DIR", sim.DeviceDir().string()},
+                                    {"XDG_RUNTIME_DIR", runtime.Path().string()},
+                                    {"PLATFORM_REAL_POWER_ACTIONS", ""},
+                                    {"PLATFORM_DISPLAY", ""},
+                                    {"WAYLAND_DISPLAY", ""},
+                                    {"DISPLAY", server.Display()}}),
+      demo::ChildStreams{.out = demo::Stream::kPipe, .err = demo::Stream::kPipe});
 }
 
-bool PopupOnX::WaitForPopup(const testsupport::SpawnedProgram& copy, Popup* popup) const {
+bool PopupOnX::WaitForPopup(const demo::ChildProcess& copy, Popup* popup) const {
   return x.WaitUntil(
       [&] {
         const std::vector<testsupport::TopLevel> windows = testsupport::TopLevelsOf(x, copy.Pid());
@@ -74,9 +77,11 @@ bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {
   return held;
 }
 
-Ending PopupOnX::EndOf(testsupport::SpawnedProgram& copy) {
+Ending PopupOnX::EndOf(demo::ChildProcess& copy) {
   Ending ending;
-  ending.exitCode = copy.WaitForExit(Clock::now() + kDeadline);
+  if (const auto status = copy.WaitForExit(Clock::now() + kDeadline)) {
+    ending.exitCode = demo::ExitCode(*status);
+  }
   std::istringstream err(copy.Err());
   for (std::string line; std::getline(err, line);) {
     if (line.rfind("SetSuspendState(", 0) == 0 || line.rfind("ExitWindowsEx(", 0) == 0) {

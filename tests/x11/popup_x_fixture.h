@@ -18,7 +18,6 @@
 #include "demo/compositor.h"
 #include "fake_machine.h"
 #include "sim_instance.h"
-#include "spawned_program.h"
 #include "x_connection.h"
 #include "x_desktop.h"
 #include "x_input.h"
@@ -83,18 +82,18 @@ class PopupOnX : public ::testing::Test {
   void SetUp() override;
 
   // A copy on this server, this machine and this simulator, the pointer out of its way.
-  std::unique_ptr<testsupport::SpawnedProgram> StartQuillon() const;
+  std::unique_ptr<demo::ChildProcess> StartQuillon() const;
 
   // Waits until the copy shows both windows, the dialog above the backdrop and with the input
   // focus; false when that did not happen by the deadline.
-  bool WaitForPopup(const testsupport::SpawnedProgram& copy, Popup* popup = nullptr) const;
+  bool WaitForPopup(const demo::ChildProcess& copy, Popup* popup = nullptr) const;
 
   // Waits until the screen shows the faces with `hot` as the one hot button, at the popup
   // placed at (left, top); answers whether it did.
   bool WaitForHotButton(int left, int top, int hot) const;
 
   // Waits for the copy's end and picks the power actions out of its error output.
-  static Ending EndOf(testsupport::SpawnedProgram& copy);
+  static Ending EndOf(demo::ChildProcess& copy);
 
   // The centre of a button's face with the popup at (left, top).
   static XPoint ButtonCentre(int left, int top, int button) {
