@@ -108,9 +108,7 @@ class QuillonProcess : public ::testing::Test {
   ProgramResult RunQuillonWithOutput(int out, const std::function<void()>& release) const {
     ProgramResult result;
     std::vector<std::string> envText = testsupport::EnvironmentWith(Environment(false));
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = testsupport::NullTerminated(envText);
     std::string program = QUILLON_PATH;
     char* argv[] = {program.data(), nullptr};
 
