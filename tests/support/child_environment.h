@@ -6,21 +6,22 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "demo/child_process.h"
 
 namespace testsupport {
 
 // This process's environment with `env` added or replacing entries; an empty value removes one.
 inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry(*e);
-    if (env.count(entry.substr(0, entry.find('='))) == 0) envText.push_back(entry);
-  }
+  std::vector<std::string> dropped;
+  std::vector<std::string> added;
   for (const auto& [name, value] : env) {
-    if (!value.empty()) envText.push_back(name + "=" + value);
+    if (value.empty()) {
+      dropped.push_back(name);
+    } else {
+      added.push_back(name + "=" + value);
+    }
   }
-  return envText;
+  return demo::EnvironmentWith(dropped, added);
 }
 
 // The strings' characters as an argument or environment array for exec, ending in null; valid
