@@ -16,7 +16,7 @@
 
 #include "acpi/acpi_access.h"
 #include "bench_ratio.h"
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "popup/SnapwakeProbe.h"
 #include "sim_instance.h"

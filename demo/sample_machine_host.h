@@ -7,7 +7,7 @@
 // host is made.
 #pragma once
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/scripted_host.h"
 
 namespace demo {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "kernel/utf.h"
 
 namespace platform {

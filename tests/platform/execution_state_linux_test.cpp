@@ -5,7 +5,7 @@
 
 #include "fake_logind.h"
 #include "fake_screen_saver.h"
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
 #include "private_bus.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "host/linux_locale.h"
+#include "linux/locale.h"
 
 namespace platform {
 namespace {

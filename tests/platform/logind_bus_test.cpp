@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fake_logind.h"
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/input_desktop.h"
 #include "platform/scripted_host.h"
 #include "platform/wts_session.h"

@@ -11,7 +11,7 @@
 
 #include "child_environment.h"
 #include "demo/child_process.h"
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "kernel/mutex_object.h"
 #include "kernel/named_objects.h"
 #include "platform/kernel_handles.h"

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "host/linux_effects.h"
-#include "host/linux_host.h"
+#include "linux/effects.h"
+#include "linux/host.h"
 #include "platform/advapi_token.h"
 #include "platform/kernel_handles.h"
 #include "platform/power.h"

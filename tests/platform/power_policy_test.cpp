@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/linux_host.h"
-#include "host/linux_power.h"
+#include "linux/host.h"
+#include "linux/power.h"
 #include "platform/kernel_handles.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"

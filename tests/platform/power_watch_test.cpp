@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_upower.h"
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 #include "private_bus.h"

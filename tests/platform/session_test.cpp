@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "host/linux_display.h"
-#include "host/linux_host.h"
-#include "host/linux_session.h"
+#include "linux/display.h"
+#include "linux/host.h"
+#include "linux/session.h"
 #include "platform/input_desktop.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "kernel/handle_table.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "host/spawn_program.h"
+#include "linux/spawn_program.h"
 #include "platform/win32.h"
 
 namespace platform {

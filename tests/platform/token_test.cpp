@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "advapi/token_state.h"
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/advapi_token.h"
 #include "platform/kernel_handles.h"
 #include "platform/scripted_host.h"

@@ -1,6 +1,6 @@
 // Messages: sending, posting, the queue's retrieval order, WM_QUIT, timers on the virtual
 // clock, painting with WM_ERASEBKGND, and the scripted host's loop driving.
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "scoped_env.h"
 #include "user_test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "host/x11_keys.h"
-#include "host/x11_shape.h"
+#include "display/x11/keys.h"
+#include "display/x11/shape.h"
 #include "platform/gdi.h"
 #include "platform/user_input.h"
 

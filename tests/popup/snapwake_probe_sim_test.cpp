@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "acpi/acpi_access.h"
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "popup/SnapwakeProbe.h"
 #include "sim_instance.h"

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "sim_instance.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/device_wire.h"
 #include "sim_instance.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/device_wire.h"
 #include "sim_instance.h"
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
 #include "scoped_env.h"

@@ -2,14 +2,14 @@
 // falls between them; PropertiesChanged of UPower's manager carries the new OnBattery, and that
 // of any of its objects (the batteries and the line power) tells that the status may have
 // changed. UPower's leaving the bus (NameOwnerChanged) ends the watch.
-#include "host/linux_upower.h"
+#include "linux/upower.h"
 
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "host/linux_system_bus.h"
+#include "linux/system_bus.h"
 
 namespace platform {
 namespace {

@@ -1,12 +1,12 @@
 // The Linux host's display: chosen from the environment at its first use and kept.
-#include "host/linux_display.h"
+#include "linux/display.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #ifdef PLATFORM_X11
-#include "host/x11_display.h"
+#include "display/x11/display.h"
 #endif
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Opening a connection to the system bus, driven step by step until the bus has taken it or
 // the deadline has passed.
-#include "host/linux_system_bus.h"
+#include "linux/system_bus.h"
 
 #include <systemd/sd-bus.h>
 #include <time.h>

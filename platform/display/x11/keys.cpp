@@ -1,6 +1,6 @@
 // Keysyms to virtual keys: letters and digits map to their upper-case characters, as virtual
 // keys do; the named keys through a table. Keysym values are X's own (X11/keysymdef.h).
-#include "host/x11_keys.h"
+#include "display/x11/keys.h"
 
 #include <X11/keysym.h>
 

@@ -5,7 +5,7 @@
 // logind's questions are; UPower that does not answer then is not asked again.
 #include <utility>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 
 namespace platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/linux_session.h"
-#include "host/linux_system_bus.h"
+#include "linux/session.h"
+#include "linux/system_bus.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "host/linux_logind_bus.h"
-#include "host/linux_upower.h"
+#include "linux/logind_bus.h"
+#include "linux/upower.h"
 #include "platform/headless_display.h"
 #include "platform/host.h"
 

@@ -1,7 +1,7 @@
 // The Linux host's questions to logind over D-Bus, with sd-bus. Each question connects, waits
 // for the bus to take it (authentication and Hello), makes its calls and closes, all against one
 // deadline: every call gets what is left of the budget as its time-out.
-#include "host/linux_logind_bus.h"
+#include "linux/logind_bus.h"
 
 #include <fcntl.h>
 #include <systemd/sd-bus.h>

@@ -1,5 +1,5 @@
 // Run-length rectangles of a window's solid pixels, row by row, merging equal rows.
-#include "host/x11_shape.h"
+#include "display/x11/shape.h"
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 // or asks to keep the display on prints nothing. A request for the display wakes the screen. Sleep,
 // hibernation and power-off are carried out through systemctl only when
 // PLATFORM_REAL_POWER_ACTIONS=1.
-#include "host/linux_effects.h"
+#include "linux/effects.h"
 
 #include <unistd.h>
 
@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/linux_host.h"
-#include "host/linux_screen_saver.h"
-#include "host/spawn_program.h"
+#include "linux/host.h"
+#include "linux/screen_saver.h"
+#include "linux/spawn_program.h"
 #include "platform/power.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Starting another program from the Linux host with the default signal dispositions and an
 // empty signal mask (see spawn_program.h).
-#include "host/spawn_program.h"
+#include "linux/spawn_program.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "kernel/handle_table.h"
 #include "platform/device_wire.h"
 

@@ -1,7 +1,7 @@
 // The Linux host's power source (sysfs power supplies, the line from UPower while it is
 // followed), power-button policy (logind's HandlePowerKey, over the bus or from its files) and
 // shutdown privilege.
-#include "host/linux_power.h"
+#include "linux/power.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_files.h"
-#include "host/linux_host.h"
+#include "linux/host_files.h"
+#include "linux/host.h"
 
 namespace platform {
 namespace {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 #include "kernel/utf.h"
 
 namespace platform {

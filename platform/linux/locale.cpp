@@ -1,11 +1,11 @@
 // The Linux host's user interface language, from the locale environment, and the table that
 // turns a locale name into a language identifier.
-#include "host/linux_locale.h"
+#include "linux/locale.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "host/linux_host.h"
+#include "linux/host.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,10 @@
 // SimulateUserActivity on the session bus, at the freedesktop object path and, where a desktop
 // serves it only there, at /ScreenSaver.
-#include "host/linux_screen_saver.h"
+#include "linux/screen_saver.h"
 
 #include <systemd/sd-bus.h>
 
-#include "host/linux_system_bus.h"
+#include "linux/system_bus.h"
 
 namespace platform {
 

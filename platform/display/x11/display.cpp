@@ -2,7 +2,7 @@
 // server's events as the window system's input. One thread uses it, as one thread owns every
 // window. Errors the server reports for requests that raced with a window's end (a focus asked
 // for a window being unmapped) are expected and ignored.
-#include "host/x11_display.h"
+#include "display/x11/display.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "gdi/icon_image.h"
-#include "host/x11_keys.h"
-#include "host/x11_shape.h"
+#include "display/x11/keys.h"
+#include "display/x11/shape.h"
 #include "kernel/utf.h"
 #include "platform/kernel_modules.h"
 #include "platform/kernel_resources.h"

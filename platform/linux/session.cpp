@@ -3,14 +3,14 @@
 // process's own session; it counts as active when logind says it is a local session in the
 // foreground of its seat, and the input desktop opens when, in addition, a display is
 // reachable and logind's LockedHint does not say the session is locked.
-#include "host/linux_session.h"
+#include "linux/session.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <string>
 
-#include "host/host_files.h"
-#include "host/linux_host.h"
+#include "linux/host_files.h"
+#include "linux/host.h"
 #include "platform/wts_session.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // The Linux host's clock, folders and the system bus it asks logind and UPower on.
-#include "host/linux_host.h"
+#include "linux/host.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

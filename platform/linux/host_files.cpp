@@ -1,5 +1,5 @@
 // Bounded, non-blocking reads of the Linux host's fact files.
-#include "host/host_files.h"
+#include "linux/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
