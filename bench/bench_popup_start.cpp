@@ -21,7 +21,7 @@
 #include "popup/CBkDlg.h"
 #include "popup/CFDlg.h"
 #include "sample_machine_host.h"
-#include "sim_instance.h"
+#include "harness/machine/sim_instance.h"
 
 namespace {
 

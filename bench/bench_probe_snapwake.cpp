@@ -19,7 +19,7 @@
 #include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "popup/SnapwakeProbe.h"
-#include "sim_instance.h"
+#include "harness/machine/sim_instance.h"
 
 namespace {
 

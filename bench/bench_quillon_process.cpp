@@ -17,7 +17,7 @@
 
 #include "bench_ratio.h"
 #include "quillon_environment.h"
-#include "sim_instance.h"
+#include "harness/machine/sim_instance.h"
 
 namespace {
 

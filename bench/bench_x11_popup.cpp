@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "demo/child_process.h"
-#include "demo/compositor.h"
-#include "demo/window_watch.h"
+#include "harness/process/child_process.h"
+#include "harness/x/compositor.h"
+#include "harness/x/window_watch.h"
 #include "process_stats.h"
 #include "quillon_environment.h"
-#include "sim_instance.h"
-#include "x_connection.h"
-#include "xvfb_server.h"
+#include "harness/machine/sim_instance.h"
+#include "harness/x/x_connection.h"
+#include "harness/x/xvfb_server.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "demo/sample_machine_host.h"
-#include "scoped_env.h"
+#include "harness/machine/sample_machine_host.h"
+#include "harness/process/scoped_env.h"
 
 namespace bench {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "demo/child_process.h"
-#include "demo/compositor.h"
-#include "demo/window_watch.h"
+#include "harness/process/child_process.h"
+#include "harness/x/compositor.h"
+#include "harness/x/window_watch.h"
 #include "platform/display.h"
 
 namespace {

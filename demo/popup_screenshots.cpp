@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/sample_machine_host.h"
+#include "harness/machine/sample_machine_host.h"
 #include "platform/mfc.h"
 #include "popup/CBkDlg.h"
 

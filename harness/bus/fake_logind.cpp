@@ -1,6 +1,6 @@
 // The tests' fake logind: sd-bus vtables for the manager and its one session, served by a
 // FakeService until the object goes.
-#include "fake_logind.h"
+#include "harness/bus/fake_logind.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_service.h"
+#include "harness/bus/fake_service.h"
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
 // The tests' fake screen saver: one object at the freedesktop path, served by a FakeService.
-#include "fake_screen_saver.h"
+#include "harness/bus/fake_screen_saver.h"
 
 #include <systemd/sd-bus.h>
 

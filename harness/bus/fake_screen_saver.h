@@ -7,7 +7,7 @@
 #include <atomic>
 #include <string>
 
-#include "fake_service.h"
+#include "harness/bus/fake_service.h"
 
 namespace testsupport {
 

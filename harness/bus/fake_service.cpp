@@ -1,6 +1,6 @@
 // A fake service's connection and its serving thread: it processes the bus, runs posted work,
 // and waits on the connection and a wake pipe (posted work, or the end).
-#include "fake_service.h"
+#include "harness/bus/fake_service.h"
 
 #include <fcntl.h>
 #include <poll.h>

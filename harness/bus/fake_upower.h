@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "fake_service.h"
+#include "harness/bus/fake_service.h"
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
 // Starts and stops the tests' private dbus-daemon. The test target defines DBUS_DAEMON_PATH.
-#include "private_bus.h"
+#include "harness/bus/private_bus.h"
 
 #include <fcntl.h>
 #include <poll.h>

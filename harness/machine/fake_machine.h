@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sim_instance.h"
+#include "harness/machine/sim_instance.h"
 
 namespace testsupport {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "run_program.h"
+#include "harness/process/run_program.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 // Starting a child program through posix_spawn with its pipes, reading them and waiting for
 // and ending it through a pidfd.
-#include "demo/child_process.h"
+#include "harness/process/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "child_environment.h"
-#include "demo/child_process.h"
+#include "harness/process/child_environment.h"
+#include "harness/process/child_process.h"
 
 namespace testsupport {
 

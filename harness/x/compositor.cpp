@@ -1,5 +1,5 @@
 // Starting xcompmgr and watching the compositor selection's owner through XFIXES.
-#include "demo/compositor.h"
+#include "harness/x/compositor.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>

@@ -1,5 +1,5 @@
 // Watching the root for a program's first mapped window and its first drawn frame.
-#include "demo/window_watch.h"
+#include "harness/x/window_watch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "demo/child_process.h"
+#include "harness/process/child_process.h"
 
 // Xlib's connection, declared here so that users of the watch do not take in Xlib's macros
 // (None, Bool, Status ...), which clash with other libraries' names.

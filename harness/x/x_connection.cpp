@@ -1,5 +1,5 @@
 // The test's X connection: opening, the counting error handler and the event wait.
-#include "x_connection.h"
+#include "harness/x/x_connection.h"
 
 #include <poll.h>
 

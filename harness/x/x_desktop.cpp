@@ -1,5 +1,5 @@
 // Publishing the desktop picture and the work area on the root window.
-#include "x_desktop.h"
+#include "harness/x/x_desktop.h"
 
 #include <X11/Xatom.h>
 

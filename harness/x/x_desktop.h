@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "x_connection.h"
+#include "harness/x/x_connection.h"
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
 // XTEST's fake key, motion and button events.
-#include "x_input.h"
+#include "harness/x/x_input.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>

@@ -5,7 +5,7 @@
 
 #include <X11/Xlib.h>
 
-#include "x_connection.h"
+#include "harness/x/x_connection.h"
 
 namespace testsupport {
 

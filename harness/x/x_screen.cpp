@@ -1,5 +1,5 @@
 // Reading the root's pixels with XGetImage on a TrueColor screen.
-#include "x_screen.h"
+#include "harness/x/x_screen.h"
 
 #include <X11/Xutil.h>
 

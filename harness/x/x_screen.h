@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "x_connection.h"
+#include "harness/x/x_connection.h"
 
 namespace testsupport {
 

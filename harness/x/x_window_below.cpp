@@ -1,5 +1,5 @@
 // The recording window: created, mapped and waited for, then its ButtonPress events read.
-#include "x_window_below.h"
+#include "harness/x/x_window_below.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "x_connection.h"
+#include "harness/x/x_connection.h"
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
 // Reading the root's children and their properties.
-#include "x_windows.h"
+#include "harness/x/x_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "x_connection.h"
+#include "harness/x/x_connection.h"
 
 namespace testsupport {
 

@@ -1,10 +1,10 @@
 // Starts Xvfb with -displayfd 1: the server writes its display number on its standard output once
 // it accepts connections, so the wait for it is a read of that pipe with a deadline.
-#include "xvfb_server.h"
+#include "harness/x/xvfb_server.h"
 
 #include <signal.h>
 
-#include "child_environment.h"
+#include "harness/process/child_environment.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "demo/child_process.h"
+#include "harness/process/child_process.h"
 
 namespace testsupport {
 

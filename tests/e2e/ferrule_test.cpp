@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "run_program.h"
-#include "sim_instance.h"
+#include "harness/process/run_program.h"
+#include "harness/machine/sim_instance.h"
 
 namespace {
 

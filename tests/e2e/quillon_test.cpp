@@ -19,13 +19,13 @@
 #include <map>
 #include <sstream>
 
-#include "demo/child_process.h"
-#include "fake_logind.h"
-#include "fake_machine.h"
-#include "fake_upower.h"
-#include "private_bus.h"
-#include "run_program.h"
-#include "sim_instance.h"
+#include "harness/process/child_process.h"
+#include "harness/bus/fake_logind.h"
+#include "harness/machine/fake_machine.h"
+#include "harness/bus/fake_upower.h"
+#include "harness/bus/private_bus.h"
+#include "harness/process/run_program.h"
+#include "harness/machine/sim_instance.h"
 
 namespace {
 

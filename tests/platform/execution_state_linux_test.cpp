@@ -3,13 +3,13 @@
 // continuous request lasts. Both buses are private daemons with the tests' fakes on them.
 #include <gtest/gtest.h>
 
-#include "fake_logind.h"
-#include "fake_screen_saver.h"
+#include "harness/bus/fake_logind.h"
+#include "harness/bus/fake_screen_saver.h"
 #include "linux/host.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
-#include "private_bus.h"
-#include "scoped_env.h"
+#include "harness/bus/private_bus.h"
+#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "fake_logind.h"
+#include "harness/bus/fake_logind.h"
 #include "linux/host.h"
 #include "platform/input_desktop.h"
 #include "platform/scripted_host.h"
 #include "platform/wts_session.h"
-#include "private_bus.h"
-#include "scoped_env.h"
-#include "silent_socket.h"
+#include "harness/bus/private_bus.h"
+#include "harness/process/scoped_env.h"
+#include "harness/bus/silent_socket.h"
 
 namespace platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "child_environment.h"
-#include "demo/child_process.h"
+#include "harness/process/child_environment.h"
+#include "harness/process/child_process.h"
 #include "linux/host.h"
 #include "kernel/mutex_object.h"
 #include "kernel/named_objects.h"

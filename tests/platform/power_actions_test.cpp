@@ -10,7 +10,7 @@
 #include "platform/kernel_handles.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
-#include "scoped_env.h"
+#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {

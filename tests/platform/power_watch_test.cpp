@@ -9,13 +9,13 @@
 #include <optional>
 #include <vector>
 
-#include "fake_upower.h"
+#include "harness/bus/fake_upower.h"
 #include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
-#include "private_bus.h"
-#include "scoped_env.h"
-#include "silent_socket.h"
+#include "harness/bus/private_bus.h"
+#include "harness/process/scoped_env.h"
+#include "harness/bus/silent_socket.h"
 #include "user_test_support.h"
 
 namespace platform {

@@ -13,7 +13,7 @@
 #include "platform/kernel_mutex.h"
 #include "platform/scripted_host.h"
 #include "platform/wts_session.h"
-#include "scoped_env.h"
+#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {

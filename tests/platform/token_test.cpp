@@ -9,7 +9,7 @@
 #include "platform/advapi_token.h"
 #include "platform/kernel_handles.h"
 #include "platform/scripted_host.h"
-#include "scoped_env.h"
+#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {

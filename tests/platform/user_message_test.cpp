@@ -1,7 +1,7 @@
 // Messages: sending, posting, the queue's retrieval order, WM_QUIT, timers on the virtual
 // clock, painting with WM_ERASEBKGND, and the scripted host's loop driving.
 #include "linux/host.h"
-#include "scoped_env.h"
+#include "harness/process/scoped_env.h"
 #include "user_test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "linux/host.h"
-#include "sim_instance.h"
+#include "harness/machine/sim_instance.h"
 
 namespace platform {
 namespace {

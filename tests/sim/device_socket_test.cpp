@@ -14,7 +14,7 @@
 
 #include "linux/host.h"
 #include "platform/device_wire.h"
-#include "sim_instance.h"
+#include "harness/machine/sim_instance.h"
 
 namespace platform {
 namespace {

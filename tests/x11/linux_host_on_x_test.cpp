@@ -8,14 +8,14 @@
 #include "linux/host.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
-#include "scoped_env.h"
-#include "xvfb_server.h"
+#include "harness/process/scoped_env.h"
+#include "harness/x/xvfb_server.h"
 
 // Xlib last: its macros (None, Bool, Status) would reach the headers above.
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
-#include "x_connection.h"
+#include "harness/x/x_connection.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "popup_x_fixture.h"
-#include "x_window_below.h"
+#include "harness/x/x_window_below.h"
 
 namespace x11_test {
 namespace {

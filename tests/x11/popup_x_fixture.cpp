@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "child_environment.h"
+#include "harness/process/child_environment.h"
 
 namespace x11_test {
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "demo/child_process.h"
-#include "demo/compositor.h"
-#include "fake_machine.h"
-#include "sim_instance.h"
-#include "x_connection.h"
-#include "x_desktop.h"
-#include "x_input.h"
-#include "x_screen.h"
-#include "x_windows.h"
-#include "xvfb_server.h"
+#include "harness/process/child_process.h"
+#include "harness/x/compositor.h"
+#include "harness/machine/fake_machine.h"
+#include "harness/machine/sim_instance.h"
+#include "harness/x/x_connection.h"
+#include "harness/x/x_desktop.h"
+#include "harness/x/x_input.h"
+#include "harness/x/x_screen.h"
+#include "harness/x/x_windows.h"
+#include "harness/x/xvfb_server.h"
 
 namespace x11_test {
 
