@@ -10,7 +10,7 @@
 #include "kernel/handle_table.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
-#include "user/dialog.h"
+#include "user/dialog/dialog.h"
 
 namespace {
 

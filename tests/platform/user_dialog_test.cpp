@@ -2,7 +2,7 @@
 // EndDialog at any time, WM_CLOSE, keyboard navigation, the default button and colours.
 #include <cstring>
 
-#include "user/dialog.h"
+#include "user/dialog/dialog.h"
 #include "user_test_support.h"
 
 namespace {

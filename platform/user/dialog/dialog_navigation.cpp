@@ -13,7 +13,7 @@
 //   button takes the focus, the default id's button looks like the default again.
 #include "platform/kernel_handles.h"
 #include "platform/win32.h"
-#include "user/dialog.h"
+#include "user/dialog/dialog.h"
 
 namespace platform::user {
 namespace {

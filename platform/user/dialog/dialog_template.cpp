@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/win32.h"
-#include "user/dialog.h"
+#include "user/dialog/dialog.h"
 
 namespace platform::user {
 namespace {

@@ -12,7 +12,7 @@
 //   empty, so a dialog ended during initialisation is never seen.
 // - WM_CLOSE in the default handling posts WM_COMMAND IDCANCEL (BN_CLICKED); the dialog ends
 //   when that command is handled.
-#include "user/dialog.h"
+#include "user/dialog/dialog.h"
 
 #include "platform/gdi.h"
 #include "platform/kernel_handles.h"
