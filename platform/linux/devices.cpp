@@ -1,6 +1,6 @@
 // The Linux host's system devices: the ACPI devices the kernel lists under
 // <root>/sys/bus/acpi/devices, and the kernel's word size (its device files are in
-// linux_device_socket.cpp).
+// device_socket.cpp).
 //
 // Each entry of that folder ("PNP0C14:01") becomes a device with enumerator "ACPI" and instance
 // id "ACPI\<hid>\<uid>": <hid> from the entry's `hid` file (the name before ':' when the file is

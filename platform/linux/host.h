@@ -1,9 +1,8 @@
 // The Linux host: the platform's default view of the machine it runs on. Files are read under
 // the root that PLATFORM_ROOT names (default "/"); logind is asked over the system bus first
-// (linux_logind_bus.cpp), its files are the fallback. Each group of facts lives in its own
-// file: linux_host.cpp (clock, folders, bus), linux_effects.cpp, linux_locale.cpp,
-// linux_power.cpp, linux_power_watch.cpp, linux_session.cpp, linux_devices.cpp,
-// linux_display.cpp.
+// (logind_bus.cpp), its files are the fallback. Each group of facts lives in its own file of
+// this folder: host.cpp (clock, folders, bus), effects.cpp, locale.cpp, power.cpp,
+// power_watch.cpp, session.cpp, devices.cpp, device_socket.cpp, display.cpp.
 #pragma once
 
 #include <memory>
@@ -31,7 +30,7 @@ class LinuxHost : public Host {
   std::optional<SYSTEM_POWER_STATUS> PowerStatus() override;
   std::optional<PowerButtonPolicy> PowerButtonActions() override;
   // UPower on the system bus while it answers, else the power-supply files once a second
-  // (linux_power_watch.cpp).
+  // (power_watch.cpp).
   void StartPowerWatch() override;
   void StopPowerWatch() override;
   PowerWakeSources PowerWake() override;
@@ -44,7 +43,7 @@ class LinuxHost : public Host {
   std::optional<std::vector<DeviceRecord>> SystemDevices() override;
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   void Perform(const Effect& effect) override;
-  // The X server DISPLAY names, or a headless screen (linux_display.h).
+  // The X server DISPLAY names, or a headless screen (display/choose.h).
   Display& Screen() override;
 
   // The effects performed so far, in order.

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "linux/display.h"
+#include "display/choose.h"
 #include "linux/host.h"
 #include "linux/session.h"
 #include "platform/input_desktop.h"
