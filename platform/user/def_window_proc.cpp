@@ -150,22 +150,6 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETICON:
       return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      // The classic defaults: black text on the button face colour; edits and lists on the
-      // window colour.
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(
-          platform::user::SystemColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
-    }
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
@@ -173,6 +157,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // F1 asks for help; the platform's WM_HELP is left to the framework that handles it.
       return 0;
     default:
+      if (platform::user::IsCtlColorMessage(msg)) {
+        // The classic defaults: black text on the button face colour; edits and lists on the
+        // window colour.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(
+            platform::user::SystemColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
+      }
       return 0;
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/kernel_handles.h"
 #include "platform/user_dialog.h"
 #include "platform/user_window.h"
+#include "user/controls/controls.h"
 #include "user/windows.h"
 
 namespace platform::user {
@@ -63,11 +64,6 @@ ATOM Register(const WNDCLASSEXW& wc, ATOM fixedAtom) {
 }
 
 }  // namespace
-
-LRESULT ButtonWindowProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT StaticWindowProc(HWND, UINT, WPARAM, LPARAM);
-extern const int kButtonExtraBytes;
-extern const int kStaticExtraBytes;
 
 void RegisterSystemClasses() {
   static bool done = false;

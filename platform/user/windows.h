@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/user_dialog.h"
 #include "platform/user_window.h"
 
 namespace platform::user {
@@ -130,7 +131,7 @@ LRESULT CallCbtHooks(int code, WPARAM wParam, LPARAM lParam);
 // Notifications from window management to the other areas.
 void OnWindowDestroyed(HWND hwnd);   // queue, timers, focus, capture, tracking
 void OnWindowHidden(HWND hwnd);      // activation and focus move away
-void DropQueuedMessages(HWND hwnd);  // queue.cpp
+void DropQueuedMessages(HWND hwnd);  // message_queue.cpp
 void KillWindowTimers(HWND hwnd);    // timers.cpp
 void ForgetInputState(HWND hwnd);    // focus.cpp / input.cpp
 void ForgetPointerState(HWND hwnd);  // input.cpp
@@ -160,11 +161,10 @@ HWND HitWindow(POINT screen, LRESULT* hit, bool* disabled);
 // The per-thread clock of messages.
 DWORD MessageTime();
 
-// The text, font and enable messages that the Button and Static controls answer alike: each
-// change repaints the control, and the font lives in the window's extra bytes at `fontIndex`.
-// Returns true and sets *result when `msg` is one of them.
-bool HandleControlTextAndFont(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, int fontIndex,
-                              LRESULT* result);
+// WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC: a control asking its parent for its colours.
+constexpr bool IsCtlColorMessage(UINT msg) {
+  return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
+}
 
 template <typename F>
 void ForEachWindow(F&& visit) {

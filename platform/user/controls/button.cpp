@@ -14,7 +14,7 @@
 // - Owner-draw buttons are drawn by their parent through WM_DRAWITEM; the others ask their
 //   parent for colours with WM_CTLCOLORBTN.
 #include "platform/win32.h"
-#include "user/windows.h"
+#include "user/controls/controls.h"
 
 namespace platform::user {
 
@@ -79,10 +79,8 @@ void Paint(HWND h) {
       SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID),
                    reinterpret_cast<LPARAM>(&di));
     }
-  } else if (parent != nullptr) {
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
-        parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
-    if (brush != nullptr) FillRect(dc, &client, brush);
+  } else {
+    PaintParentBackground(h, dc, WM_CTLCOLORBTN, client);
   }
   EndPaint(h, &ps);
 }

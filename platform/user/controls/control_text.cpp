@@ -1,6 +1,7 @@
-// The text, font and enable messages that the standard Button and Static controls answer alike.
+// What the standard Button and Static controls do alike: the text, font and enable messages,
+// and the parent's background under them.
 #include "platform/win32.h"
-#include "user/windows.h"
+#include "user/controls/controls.h"
 
 namespace platform::user {
 
@@ -26,6 +27,15 @@ bool HandleControlTextAndFont(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, in
     default:
       return false;
   }
+}
+
+void PaintParentBackground(HWND control, HDC dc, UINT ctlColorMessage, const RECT& rect) {
+  HWND parent = GetParent(control);
+  if (parent == nullptr) return;
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+      parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+  if (brush == nullptr || (GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) return;
+  FillRect(dc, &rect, brush);
 }
 
 }  // namespace platform::user

@@ -2,7 +2,7 @@
 // transparent to the pointer (WM_NCHITTEST answers HTTRANSPARENT), so presses reach what lies
 // beneath it; its parent gives its colours through WM_CTLCOLORSTATIC.
 #include "platform/win32.h"
-#include "user/windows.h"
+#include "user/controls/controls.h"
 
 namespace platform::user {
 
@@ -33,12 +33,8 @@ void Paint(HWND h) {
       SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID),
                    reinterpret_cast<LPARAM>(&di));
     }
-  } else if (parent != nullptr) {
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
-        parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
-    if (brush != nullptr && !(GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) {
-      FillRect(dc, &client, brush);
-    }
+  } else {
+    PaintParentBackground(h, dc, WM_CTLCOLORSTATIC, client);
   }
   EndPaint(h, &ps);
 }

@@ -321,19 +321,10 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   INT_PTR handled = proc != nullptr ? proc(dialog, msg, wParam, lParam) : 0;
   if (!IsWindow(dialog)) return handled;
   if (handled) {
-    switch (msg) {
-      case WM_CTLCOLORMSGBOX:
-      case WM_CTLCOLOREDIT:
-      case WM_CTLCOLORLISTBOX:
-      case WM_CTLCOLORBTN:
-      case WM_CTLCOLORDLG:
-      case WM_CTLCOLORSCROLLBAR:
-      case WM_CTLCOLORSTATIC:
-      case WM_INITDIALOG:
-        return handled;
-      default:
-        return GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
-    }
+    // These few answer through the procedure's return value; every other message through
+    // DWLP_MSGRESULT.
+    if (platform::user::IsCtlColorMessage(msg) || msg == WM_INITDIALOG) return handled;
+    return GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
   }
   st = GetOrMakeDialogState(dialog);
   switch (msg) {
