@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/machine/png_write.h"
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
 #include "harness/x/window_watch.h"
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::Frame screen;
-  if (!CaptureRoot(display, screen) || !platform::WriteFramePng(screen, options.output)) {
+  if (!CaptureRoot(display, screen) || !harness::WriteFramePng(screen, options.output)) {
     std::fprintf(stderr, "popup_on_x: could not write %s\n", options.output.c_str());
     return 1;
   }

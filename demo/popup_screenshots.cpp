@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/machine/png_write.h"
 #include "harness/machine/sample_machine_host.h"
 #include "platform/mfc.h"
 #include "popup/CBkDlg.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     host.Then([&] {
       platform::Frame frame;
       written = platform::CaptureScreen(&frame) &&
-                platform::WriteFramePng(Around(frame, where, 48), output);
+                harness::WriteFramePng(Around(frame, where, 48), output);
       host.Key(VK_ESCAPE);
     });
   });

@@ -1,15 +1,17 @@
 // Writing a captured frame as an 8-bit RGB PNG with libpng, for screenshots of the headless
 // screen. libpng reports errors by a long jump; the frame that sets the jump point owns only
 // plain data, and the file is closed by the caller's frame.
+#include "harness/machine/png_write.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "platform/display.h"
-
-namespace platform {
+namespace harness {
 namespace {
+
+using platform::Frame;
 
 void OnError(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
@@ -55,4 +57,4 @@ bool WriteFramePng(const Frame& frame, const std::filesystem::path& path) {
   return ok && closed;
 }
 
-}  // namespace platform
+}  // namespace harness

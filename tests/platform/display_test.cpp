@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "harness/machine/png_write.h"
 #include "platform/headless_display.h"
 #include "user_test_support.h"
 
@@ -125,7 +126,7 @@ TEST(HeadlessDisplayTest, WritesTheFrameAsPng) {
   platform::Frame frame;
   ASSERT_TRUE(display.Capture(&frame));
   const auto path = std::filesystem::temp_directory_path() / "headless_display_test.png";
-  ASSERT_TRUE(platform::WriteFramePng(frame, path));
+  ASSERT_TRUE(harness::WriteFramePng(frame, path));
   std::FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   unsigned char head[24] = {};
@@ -135,7 +136,7 @@ TEST(HeadlessDisplayTest, WritesTheFrameAsPng) {
   EXPECT_EQ(std::memcmp(head, "\x89PNG\r\n\x1a\n", 8), 0);
   EXPECT_EQ(head[19], 3);  // width
   EXPECT_EQ(head[23], 2);  // height
-  EXPECT_FALSE(platform::WriteFramePng(frame, "/nonexistent-folder/x.png"));
+  EXPECT_FALSE(harness::WriteFramePng(frame, "/nonexistent-folder/x.png"));
 }
 
 // Windows that paint themselves in one colour: the whole client area, so the DC's clip decides

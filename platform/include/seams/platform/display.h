@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,8 +154,5 @@ class Display {
 // display. Tests and the demo call this rather than the display's own Capture, so that what
 // was painted since the message loop last waited is on the screen.
 bool CaptureScreen(Frame* frame);
-
-// Writes a frame as an 8-bit RGB PNG file; false when the file cannot be written.
-bool WriteFramePng(const Frame& frame, const std::filesystem::path& path);
 
 }  // namespace platform
