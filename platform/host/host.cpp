@@ -7,18 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "linux/host.h"
 #include "kernel/utf.h"
 
 namespace platform {
 namespace {
 
 std::atomic<Host*> g_host{nullptr};
-
-Host& DefaultHost() {
-  static LinuxHost host;
-  return host;
-}
 
 }  // namespace
 

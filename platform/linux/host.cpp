@@ -85,4 +85,9 @@ std::filesystem::path ChooseNamedObjectDir(const char* runtimeDir,
   return homeDir / ".cache/platform-objects";
 }
 
+Host& DefaultHost() {
+  static LinuxHost host;
+  return host;
+}
+
 }  // namespace platform

@@ -119,8 +119,11 @@ class Host {
   virtual Display& Screen() = 0;
 };
 
-// The host in use; the Linux host unless a test installed another.
+// The host in use; the default host unless a test installed another.
 Host& CurrentHost();
+// The host of a process that installs none: the Linux host (platform/linux), made at its first
+// use.
+Host& DefaultHost();
 // Installs a host for the process (null restores the Linux host). The caller keeps ownership.
 void SetHost(Host* host);
 
