@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace platform::gdiplus {
+namespace platform::pixel {
 
 // The pixel at p as blue | green << 8 | red << 16 | alpha << 24.
 inline std::uint32_t LoadPixel(const std::uint8_t* p) {
@@ -51,4 +51,4 @@ inline std::uint32_t SourceOver(std::uint32_t source, std::uint32_t destination)
   return blueRed | greenAlpha << 8;
 }
 
-}  // namespace platform::gdiplus
+}  // namespace platform::pixel
