@@ -1,5 +1,5 @@
 // Text pixels. Each colour channel of a pixel under a glyph moves towards the text colour by the
-// glyph's coverage: dst + (colour - dst) * coverage / 255, rounded.
+// glyph's coverage: dst + (colour - dst) * coverage / 255, rounded (pixel::Lerp255).
 //
 // The alpha byte: GDI's text and fills on a 32-bit surface write 0 into the alpha byte of every
 // pixel they touch, and so does this stand-in. Nothing that shows such a surface reads that byte:
@@ -9,15 +9,9 @@
 
 #include <algorithm>
 
+#include "gdi/pixel_math.h"
+
 namespace platform::gdi {
-namespace {
-
-BYTE Blend(BYTE dst, BYTE color, int coverage) {
-  const int delta = (static_cast<int>(color) - dst) * coverage;
-  return static_cast<BYTE>(dst + (delta >= 0 ? (delta + 127) / 255 : (delta - 127) / 255));
-}
-
-}  // namespace
 
 PaintArea AreaOf(const DrawTarget& target, const RECT* limit) {
   PaintArea area;
@@ -64,11 +58,11 @@ void PaintGlyph(const PaintArea& area, int x, int baseline, const GlyphImage& gl
         glyph.coverage.data() + static_cast<std::ptrdiff_t>(y - y0) * glyph.width + (left - x0);
     BYTE* p = area.surface.Row(y) + static_cast<std::ptrdiff_t>(left) * 4;
     for (int px = left; px < right; ++px, p += 4, ++coverage) {
-      const int c = *coverage;
+      const unsigned c = *coverage;
       if (c == 0) continue;
-      p[0] = Blend(p[0], b, c);
-      p[1] = Blend(p[1], g, c);
-      p[2] = Blend(p[2], r, c);
+      p[0] = static_cast<BYTE>(pixel::Lerp255(p[0], b, c));
+      p[1] = static_cast<BYTE>(pixel::Lerp255(p[1], g, c));
+      p[2] = static_cast<BYTE>(pixel::Lerp255(p[2], r, c));
       p[3] = 0;
     }
   }

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "gdiplus/pixel_math.h"
+#include "gdi/pixel_math.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,12 +99,12 @@ void ComposeStraightOver(std::uint8_t* d, const std::uint8_t* s, std::size_t cou
   done += ComposeFours(d + done * 4, s + done * 4, count - done);
 #endif
   for (d += done * 4, s += done * 4; done < count; ++done, d += 4, s += 4) {
-    const std::uint32_t pixel = LoadPixel(s);
-    const std::uint32_t alpha = pixel >> 24;
+    const std::uint32_t straight = pixel::LoadPixel(s);
+    const std::uint32_t alpha = straight >> 24;
     if (alpha == 255) {
-      StorePixel(d, pixel);
+      pixel::StorePixel(d, straight);
     } else if (alpha != 0) {
-      StorePixel(d, SourceOver(Premultiplied(pixel), LoadPixel(d)));
+      pixel::StorePixel(d, pixel::SourceOver(pixel::Premultiplied(straight), pixel::LoadPixel(d)));
     }
   }
 }

@@ -5,8 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "gdi/pixel_math.h"
 #include "gdiplus/gp_objects.h"
-#include "gdiplus/pixel_math.h"
 #include "gdiplus/png_decode.h"
 
 namespace Gdiplus {
@@ -33,8 +33,8 @@ bool ReadAll(IStream* stream, std::vector<std::uint8_t>* out) {
 void Premultiply(const platform::PixelBuffer& straight, platform::PixelBuffer* out) {
   out->resize(straight.size());
   for (std::size_t i = 0; i < straight.size(); i += 4) {
-    platform::gdiplus::StorePixel(out->data() + i, platform::gdiplus::Premultiplied(
-                                                       platform::gdiplus::LoadPixel(&straight[i])));
+    platform::pixel::StorePixel(
+        out->data() + i, platform::pixel::Premultiplied(platform::pixel::LoadPixel(&straight[i])));
   }
 }
 

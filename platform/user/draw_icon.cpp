@@ -5,6 +5,7 @@
 #include "gdi/dc.h"
 #include "gdi/draw_calls.h"
 #include "gdi/icon_image.h"
+#include "gdi/pixel_math.h"
 #include "platform/kernel_handles.h"
 #include "platform/user_draw.h"
 #include "platform/win32.h"
@@ -45,10 +46,12 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
       const BYTE* src =
           pixels.bgra.data() + (static_cast<std::size_t>(row) * pixels.width + col) * 4;
       BYTE* dst = s.Row(sy) + static_cast<std::ptrdiff_t>(sx) * 4;
-      const int a = src[3];
+      // The icon's straight colour over the target by its alpha; the target's alpha moves
+      // towards opaque by the same weight.
+      const unsigned a = src[3];
       for (int c = 0; c < 3; ++c)
-        dst[c] = static_cast<BYTE>((src[c] * a + dst[c] * (255 - a)) / 255);
-      dst[3] = static_cast<BYTE>(a + dst[3] * (255 - a) / 255);
+        dst[c] = static_cast<BYTE>(platform::pixel::Lerp255(dst[c], src[c], a));
+      dst[3] = static_cast<BYTE>(platform::pixel::Lerp255(dst[3], 255, a));
     }
   }
   return TRUE;

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/pixel_math.h"
 #include "platform/gdi.h"
 #include "platform/headless_display.h"
 
 namespace platform {
 namespace {
-
-// t / 255 rounded to nearest, exact for 0 <= t <= 255 * 255.
-inline unsigned Div255(unsigned t) {
-  t += 128;
-  return (t + (t >> 8)) >> 8;
-}
 
 bool IsKey(const BYTE* p, COLORREF key) {
   return p[0] == GetBValue(key) && p[1] == GetGValue(key) && p[2] == GetRValue(key);
@@ -32,17 +27,15 @@ void ComposeRow(BYTE* d, const BYTE* s, int count, const PresentMode& mode) {
       unsigned a = s[3];
       unsigned c[3] = {s[0], s[1], s[2]};
       if (ca != 255) {
-        for (unsigned& v : c) v = Div255(v * ca);
-        a = Div255(a * ca);
+        for (unsigned& v : c) v = pixel::Scale255(v, ca);
+        a = pixel::Scale255(a, ca);
       }
       if (a == 0 && c[0] == 0 && c[1] == 0 && c[2] == 0) continue;
-      const unsigned inverse = 255 - a;
-      for (int i = 0; i < 3; ++i)
-        d[i] = static_cast<BYTE>(std::min(255u, c[i] + Div255(d[i] * inverse)));
+      for (int i = 0; i < 3; ++i) d[i] = static_cast<BYTE>(pixel::OverClamped(d[i], c[i], a));
     } else if (ca == 255) {
       std::memcpy(d, s, 3);
     } else {
-      for (int i = 0; i < 3; ++i) d[i] = static_cast<BYTE>(Div255(s[i] * ca + d[i] * (255 - ca)));
+      for (int i = 0; i < 3; ++i) d[i] = static_cast<BYTE>(pixel::Lerp255(d[i], s[i], ca));
     }
     d[3] = 0xFF;
   }

@@ -1,12 +1,11 @@
-// Arithmetic on single 32-bit blue-green-red-alpha pixels shared by image locks and drawing:
-// the premultiplied form of a straight pixel and source-over of a premultiplied one. A pixel is
-// one 32-bit word with two channels worked at once, one in each 16-bit half. Every product is
-// divided by 255 rounded to nearest.
+// Pixel arithmetic for every path that blends, so that each formula is written once: single
+// channels through Div255 and the forms built on it, and 32-bit blue-green-red-alpha pixels two
+// channels at once, one in each 16-bit half. Every product is divided by 255 rounded to nearest.
 #pragma once
 
 #include <cstdint>
 
-namespace platform::gdiplus {
+namespace platform::pixel {
 
 // The pixel at p as blue | green << 8 | red << 16 | alpha << 24.
 inline std::uint32_t LoadPixel(const std::uint8_t* p) {
@@ -21,8 +20,39 @@ inline void StorePixel(std::uint8_t* p, std::uint32_t pixel) {
   p[3] = static_cast<std::uint8_t>(pixel >> 24);
 }
 
-// Two channels, in bits 0-7 and 16-23 of `pairs`, each times `factor` (at most 255) / 255. A
-// product plus its rounding stays below 2^16, so neither half carries into the other.
+// t / 255 rounded to nearest, exact for every t below 2^16 (a sum of byte products that blending
+// makes is at most 255 * 255). Adding t / 256 to t + 128 before dividing by 256 stands in for
+// the division.
+inline std::uint32_t Div255(std::uint32_t t) {
+  t += 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// value * factor / 255 rounded, both at most 255.
+inline std::uint32_t Scale255(std::uint32_t value, std::uint32_t factor) {
+  return Div255(value * factor);
+}
+
+// The straight value `source` over `destination` with weight `weight` (each at most 255):
+// (source * weight + destination * (255 - weight)) / 255 rounded, which is destination moved
+// towards source by weight / 255.
+inline std::uint32_t Lerp255(std::uint32_t destination, std::uint32_t source,
+                             std::uint32_t weight) {
+  return Div255(source * weight + destination * (255 - weight));
+}
+
+// One channel of a premultiplied source with alpha `sourceAlpha` over `destination`: the source
+// plus destination * (255 - sourceAlpha) / 255 rounded, held at 255 where a source whose colour
+// exceeds its alpha would go beyond it.
+inline std::uint32_t OverClamped(std::uint32_t destination, std::uint32_t source,
+                                 std::uint32_t sourceAlpha) {
+  const std::uint32_t sum = source + Scale255(destination, 255 - sourceAlpha);
+  return sum < 255 ? sum : 255;
+}
+
+// Two channels, in bits 0-7 and 16-23 of `pairs`, each Scale255(channel, factor), worked as
+// Div255 works in each half at once. A product plus its rounding stays below 2^16, so neither
+// half carries into the other.
 inline std::uint32_t ScalePairs(std::uint32_t pairs, std::uint32_t factor) {
   const std::uint32_t t = pairs * factor + 0x00800080u;
   return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
@@ -51,4 +81,4 @@ inline std::uint32_t SourceOver(std::uint32_t source, std::uint32_t destination)
   return blueRed | greenAlpha << 8;
 }
 
-}  // namespace platform::gdiplus
+}  // namespace platform::pixel
