@@ -10,13 +10,12 @@
 // KEY is an X keysym name (Right, Return, Escape ...). The exit status is the program's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +24,7 @@
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
 #include "harness/x/window_watch.h"
+#include "harness/x/x_screen.h"
 #include "platform/display.h"
 
 namespace {
@@ -59,14 +59,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return !options.program.empty();
 }
 
-// One colour channel of an X pixel, scaled to 8 bits.
-BYTE Channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
-  const unsigned long maximum = mask >> std::countr_zero(mask);
-  return static_cast<BYTE>(value * 255 / maximum);
-}
-
 // Publishes the desktop colour as the root's background and as _XROOTPMAP_ID. The pixmap lives
 // as long as this connection.
 void PublishDesktop(Display* display) {
@@ -96,22 +88,17 @@ bool CaptureRoot(Display* display, platform::Frame& frame) {
   const int screen = DefaultScreen(display);
   frame.width = DisplayWidth(display, screen);
   frame.height = DisplayHeight(display, screen);
-  XImage* image =
-      XGetImage(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(frame.width),
-                static_cast<unsigned>(frame.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  frame.bgra.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      BYTE* out = frame.bgra.data() + (static_cast<std::size_t>(y) * frame.width + x) * 4;
-      out[0] = Channel(pixel, image->blue_mask);
-      out[1] = Channel(pixel, image->green_mask);
-      out[2] = Channel(pixel, image->red_mask);
-      out[3] = 255;
-    }
+  const testsupport::ScreenArea area =
+      testsupport::ReadScreen(display, 0, 0, frame.width, frame.height);
+  if (area.pixels.empty()) return false;
+  frame.bgra.resize(area.pixels.size() * 4);
+  BYTE* out = frame.bgra.data();
+  for (const std::uint32_t rgb : area.pixels) {
+    *out++ = static_cast<BYTE>(rgb & 0xFF);
+    *out++ = static_cast<BYTE>((rgb >> 8) & 0xFF);
+    *out++ = static_cast<BYTE>((rgb >> 16) & 0xFF);
+    *out++ = 255;
   }
-  XDestroyImage(image);
   return true;
 }
 

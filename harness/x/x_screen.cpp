@@ -17,10 +17,11 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int height) {
+ScreenArea ReadScreen(::Display* display, int left, int top, int width, int height) {
   ScreenArea area{left, top, width, height, {}};
-  XImage* image = XGetImage(x.Get(), x.Root(), left, top, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return area;
   area.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -32,6 +33,10 @@ ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int he
   }
   XDestroyImage(image);
   return area;
+}
+
+ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int height) {
+  return ReadScreen(x.Get(), left, top, width, height);
 }
 
 ScreenArea WaitForScreen(const XConnection& x, int left, int top, int width, int height,

@@ -31,7 +31,12 @@ struct ScreenArea {
   }
 };
 
-// The rectangle as the screen shows it now; empty pixels when it could not be read.
+// The rectangle of the root of `display`'s default screen, which must be TrueColor, as the
+// screen shows it now; empty pixels when it could not be read. Every reading of the screen's
+// pixels goes through here.
+ScreenArea ReadScreen(::Display* display, int left, int top, int width, int height);
+
+// The same on the connection's display.
 ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int height);
 
 // Reads the rectangle until `holds` answers true for it or the deadline passes; answers the
