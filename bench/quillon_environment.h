@@ -17,8 +17,8 @@ inline std::vector<std::string> QuillonEnvironment(const std::string& deviceDir,
                                     "PLATFORM_DEVICE_DIR=" + deviceDir,
                                     "XDG_RUNTIME_DIR=" + runtimeDir};
   if (!display.empty()) added.push_back("DISPLAY=" + display);
-  return demo::EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "PLATFORM_REAL_POWER_ACTIONS"},
-                               added);
+  return harness::EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "PLATFORM_REAL_POWER_ACTIONS"},
+                                  added);
 }
 
 }  // namespace bench

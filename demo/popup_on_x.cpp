@@ -88,8 +88,7 @@ bool CaptureRoot(Display* display, platform::Frame& frame) {
   const int screen = DefaultScreen(display);
   frame.width = DisplayWidth(display, screen);
   frame.height = DisplayHeight(display, screen);
-  const testsupport::ScreenArea area =
-      testsupport::ReadScreen(display, 0, 0, frame.width, frame.height);
+  const harness::ScreenArea area = harness::ReadScreen(display, 0, 0, frame.width, frame.height);
   if (area.pixels.empty()) return false;
   frame.bgra.resize(area.pixels.size() * 4);
   BYTE* out = frame.bgra.data();
@@ -106,7 +105,7 @@ bool CaptureRoot(Display* display, platform::Frame& frame) {
 // active); false when the deadline passes first.
 bool WaitForFocus(Display* display, Window window) {
   XSelectInput(display, window, FocusChangeMask);
-  const auto deadline = demo::Clock::now() + kFocusDeadline;
+  const auto deadline = harness::Clock::now() + kFocusDeadline;
   for (;;) {
     Window focus = None;
     int revert = 0;
@@ -114,7 +113,7 @@ bool WaitForFocus(Display* display, Window window) {
     if (focus == window) return true;
     XEvent event;
     if (XCheckTypedWindowEvent(display, window, FocusIn, &event)) return true;
-    const int left = demo::MillisecondsUntil(deadline);
+    const int left = harness::MillisecondsUntil(deadline);
     pollfd entry{ConnectionNumber(display), POLLIN, 0};
     if (left == 0 || poll(&entry, 1, left) <= 0) return false;
   }
@@ -158,27 +157,27 @@ int main(int argc, char** argv) {
   }
   PublishDesktop(display);
   std::string why;
-  std::unique_ptr<demo::ChildProcess> compositor;
+  std::unique_ptr<harness::ChildProcess> compositor;
   if (options.compositor) {
-    compositor = demo::StartCompositor(display, demo::EnvironmentWith({}, {}),
-                                       demo::Clock::now() + kCompositorDeadline, why);
+    compositor = harness::StartCompositor(display, harness::EnvironmentWith({}, {}),
+                                          harness::Clock::now() + kCompositorDeadline, why);
     if (!compositor) {
       std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
       return 1;
     }
   }
-  demo::WindowWatch watch(display);
+  harness::WindowWatch watch(display);
   if (!watch.Error().empty()) {
     std::fprintf(stderr, "popup_on_x: %s\n", watch.Error().c_str());
     return 1;
   }
-  demo::ChildProcess program(options.program, demo::EnvironmentWith({}, {}), {});
+  harness::ChildProcess program(options.program, harness::EnvironmentWith({}, {}), {});
   if (!program.Started()) {
     std::fprintf(stderr, "popup_on_x: %s did not start\n", options.program[0].c_str());
     return 1;
   }
-  const auto shown =
-      watch.WaitUntilDrawn(program.Pid(), program.PidFd(), demo::Clock::now() + kShowDeadline, why);
+  const auto shown = watch.WaitUntilDrawn(program.Pid(), program.PidFd(),
+                                          harness::Clock::now() + kShowDeadline, why);
   if (!shown) {
     std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
     return 1;
@@ -199,7 +198,7 @@ int main(int argc, char** argv) {
     }
     TypeKeys(display, options.keys);
   }
-  const auto status = program.WaitForExit(demo::Clock::now() + kEndDeadline);
+  const auto status = program.WaitForExit(harness::Clock::now() + kEndDeadline);
   if (!status) {
     std::fprintf(stderr, "popup_on_x: the program did not end; ending it\n");
     return 1;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 constexpr const char* kName = "org.freedesktop.login1";
@@ -176,4 +176,4 @@ FakeLogindState FakeLogind::State() const {
   return m_state;
 }
 
-}  // namespace testsupport
+}  // namespace harness

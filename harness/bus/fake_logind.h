@@ -13,7 +13,7 @@
 
 #include "harness/bus/fake_service.h"
 
-namespace testsupport {
+namespace harness {
 
 struct FakeSession {
   std::string id = "7";
@@ -70,4 +70,4 @@ class FakeLogind {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 constexpr const char* kName = "org.freedesktop.ScreenSaver";
@@ -34,4 +34,4 @@ std::string FakeScreenSaver::Start(const std::string& busAddress) {
   return m_service.Serve(kName);
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -9,7 +9,7 @@
 
 #include "harness/bus/fake_service.h"
 
-namespace testsupport {
+namespace harness {
 
 class FakeScreenSaver {
  public:
@@ -32,4 +32,4 @@ class FakeScreenSaver {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -13,7 +13,7 @@
 
 struct sd_bus;
 
-namespace testsupport {
+namespace harness {
 
 class FakeService {
  public:
@@ -48,4 +48,4 @@ class FakeService {
   std::thread m_thread;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <tuple>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 constexpr const char* kName = "org.freedesktop.UPower";
@@ -91,4 +91,4 @@ double FakeUPower::Percentage() const {
   return m_percentage;
 }
 
-}  // namespace testsupport
+}  // namespace harness

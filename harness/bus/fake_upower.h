@@ -8,7 +8,7 @@
 
 #include "harness/bus/fake_service.h"
 
-namespace testsupport {
+namespace harness {
 
 class FakeUPower {
  public:
@@ -37,4 +37,4 @@ class FakeUPower {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testsupport {
+namespace harness {
 
 class PrivateBus {
  public:
@@ -28,4 +28,4 @@ class PrivateBus {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

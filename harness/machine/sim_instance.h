@@ -20,7 +20,7 @@
 
 #include "harness/process/run_program.h"
 
-namespace testsupport {
+namespace harness {
 
 // A folder under the temporary folder, removed with the object. Its path is short enough for a
 // Unix socket address.
@@ -147,4 +147,4 @@ class StoppedSim {
   std::thread m_watchdog;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -8,7 +8,7 @@
 
 #include "harness/process/child_process.h"
 
-namespace testsupport {
+namespace harness {
 
 // This process's environment with `env` added or replacing entries; an empty value removes one.
 inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env) {
@@ -21,7 +21,7 @@ inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std:
       added.push_back(name + "=" + value);
     }
   }
-  return demo::EnvironmentWith(dropped, added);
+  return EnvironmentWith(dropped, added);
 }
 
 // The strings' characters as an argument or environment array for exec, ending in null; valid
@@ -33,4 +33,4 @@ inline std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
   return pointers;
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace demo {
+namespace harness {
 
 namespace {
 
@@ -229,4 +229,4 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& dropped
   return env;
 }
 
-}  // namespace demo
+}  // namespace harness

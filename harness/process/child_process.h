@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace demo {
+namespace harness {
 
 using Clock = std::chrono::steady_clock;
 
@@ -105,4 +105,4 @@ std::string FindInPath(const std::string& name);
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& dropped,
                                          const std::vector<std::string>& added);
 
-}  // namespace demo
+}  // namespace harness

@@ -13,7 +13,7 @@
 
 #include "harness/x/x_screen.h"
 
-namespace demo {
+namespace harness {
 
 namespace {
 
@@ -72,7 +72,7 @@ bool WindowWatch::ShowsContent(const ShownWindow& shown) {
   const int bottom = std::min(shown.y + shown.height, screenHeight);
   if (right <= left || bottom <= top) return false;
   const std::vector<std::uint32_t> pixels =
-      testsupport::ReadScreen(m_display, left, top, right - left, bottom - top).pixels;
+      ReadScreen(m_display, left, top, right - left, bottom - top).pixels;
   return std::any_of(pixels.begin(), pixels.end(),
                      [&](std::uint32_t pixel) { return pixel != pixels.front(); });
 }
@@ -130,4 +130,4 @@ std::optional<ShownWindow> WindowWatch::WaitUntilDrawn(pid_t pid, int pidFd,
   }
 }
 
-}  // namespace demo
+}  // namespace harness

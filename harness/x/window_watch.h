@@ -18,7 +18,7 @@
 // (None, Bool, Status ...), which clash with other libraries' names.
 struct _XDisplay;
 
-namespace demo {
+namespace harness {
 
 // An X resource id (Window, Damage).
 using XResource = unsigned long;
@@ -61,4 +61,4 @@ class WindowWatch {
   std::string m_error;
 };
 
-}  // namespace demo
+}  // namespace harness

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-namespace testsupport {
+namespace harness {
 
 class XConnection {
  public:
@@ -45,4 +45,4 @@ class XConnection {
   ::Display* m_display = nullptr;
 };
 
-}  // namespace testsupport
+}  // namespace harness

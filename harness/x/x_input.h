@@ -7,7 +7,7 @@
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 class XInput {
  public:
@@ -25,4 +25,4 @@ class XInput {
   ::Display* m_display;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -3,7 +3,7 @@
 
 #include <X11/Xutil.h>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 // The 8-bit value of a channel from its mask in a pixel.
@@ -49,4 +49,4 @@ ScreenArea WaitForScreen(const XConnection& x, int left, int top, int width, int
   }
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -10,7 +10,7 @@
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 // 0xRRGGBB.
 constexpr std::uint32_t Rgb(unsigned r, unsigned g, unsigned b) {
@@ -45,4 +45,4 @@ ScreenArea WaitForScreen(const XConnection& x, int left, int top, int width, int
                          const std::function<bool(const ScreenArea&)>& holds,
                          std::chrono::steady_clock::time_point deadline, bool* held);
 
-}  // namespace testsupport
+}  // namespace harness

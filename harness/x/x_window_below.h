@@ -9,7 +9,7 @@
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 class XWindowBelow {
  public:
@@ -29,4 +29,4 @@ class XWindowBelow {
   bool m_shown = false;
 };
 
-}  // namespace testsupport
+}  // namespace harness

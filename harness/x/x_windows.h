@@ -10,7 +10,7 @@
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 struct TopLevel {
   ::Window id = 0;
@@ -39,4 +39,4 @@ std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid);
 // its close is chosen.
 void SendDeleteWindow(const XConnection& x, ::Window window);
 
-}  // namespace testsupport
+}  // namespace harness
