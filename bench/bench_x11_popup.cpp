@@ -19,6 +19,7 @@
 
 #include "bench_ratio.h"
 #include "harness/machine/sim_instance.h"
+#include "harness/process/child_environment.h"
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
 #include "harness/x/window_watch.h"
@@ -104,7 +105,7 @@ class Stage {
     if (!compositor) return {};
     std::string why;
     m_compositor = harness::StartCompositor(
-        m_x.Get(), harness::EnvironmentWith({}, {"DISPLAY=" + m_server.Display()}),
+        m_x.Get(), harness::EnvironmentWith({{"DISPLAY", m_server.Display()}}),
         harness::Clock::now() + kStartDeadline, why);
     return why;
   }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/process/child_environment.h"
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
 #include "harness/x/window_watch.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
   std::string why;
   std::unique_ptr<harness::ChildProcess> compositor;
   if (options.compositor) {
-    compositor = harness::StartCompositor(display, harness::EnvironmentWith({}, {}),
+    compositor = harness::StartCompositor(display, harness::EnvironmentWith({}),
                                           harness::Clock::now() + kCompositorDeadline, why);
     if (!compositor) {
       std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "popup_on_x: %s\n", watch.Error().c_str());
     return 1;
   }
-  harness::ChildProcess program(options.program, harness::EnvironmentWith({}, {}), {});
+  harness::ChildProcess program(options.program, harness::EnvironmentWith({}), {});
   if (!program.Started()) {
     std::fprintf(stderr, "popup_on_x: %s did not start\n", options.program[0].c_str());
     return 1;

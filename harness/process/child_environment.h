@@ -6,23 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "harness/process/child_process.h"
-
 namespace harness {
 
 // This process's environment with `env` added or replacing entries; an empty value removes one.
-inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env) {
-  std::vector<std::string> dropped;
-  std::vector<std::string> added;
-  for (const auto& [name, value] : env) {
-    if (value.empty()) {
-      dropped.push_back(name);
-    } else {
-      added.push_back(name + "=" + value);
-    }
-  }
-  return EnvironmentWith(dropped, added);
-}
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env);
 
 // The strings' characters as an argument or environment array for exec, ending in null; valid
 // while `strings` lives unchanged.

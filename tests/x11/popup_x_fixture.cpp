@@ -14,9 +14,9 @@ PopupOnX::PopupOnX(bool composited) {
   harness::PublishWorkArea(x, 0, kPanelHeight, kScreenWidth, kScreenHeight - kPanelHeight);
   harness::WatchTopLevels(x);
   if (composited) {
-    compositor = harness::StartCompositor(
-        x.Get(), harness::EnvironmentWith({}, {"DISPLAY=" + server.Display()}),
-        harness::Clock::now() + kDeadline, compositorError);
+    compositor =
+        harness::StartCompositor(x.Get(), harness::EnvironmentWith({{"DISPLAY", server.Display()}}),
+                                 harness::Clock::now() + kDeadline, compositorError);
   }
   runtime.Write(".keep", "");
 }
