@@ -1,4 +1,4 @@
-// The demo's host over the sample machine in demo/machine, for benchmarks: PLATFORM_ROOT and
+// The harness's sample machine host over demo/machine, for benchmarks: PLATFORM_ROOT and
 // PLATFORM_DEVICE_DIR are set for the Linux host inside it before it is made, and put back after.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The tests' fake logind: sd-bus vtables for the manager and its one session, served by a
-// FakeService until the object goes.
+// The fake logind: sd-bus vtables for the manager and its one session, served by a FakeService
+// until the object goes.
 #include "harness/bus/fake_logind.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// The tests' fake screen saver: one object at the freedesktop path, served by a FakeService.
+// The fake screen saver: one object at the freedesktop path, served by a FakeService.
 #include "harness/bus/fake_screen_saver.h"
 
 #include <systemd/sd-bus.h>

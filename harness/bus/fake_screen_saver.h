@@ -1,5 +1,5 @@
-// A fake org.freedesktop.ScreenSaver on a test's private bus, counting the calls of
-// SimulateUserActivity it answers.
+// A fake org.freedesktop.ScreenSaver on a private bus, counting the calls of SimulateUserActivity
+// it answers.
 #pragma once
 
 #include <systemd/sd-bus.h>

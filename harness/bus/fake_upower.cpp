@@ -1,5 +1,5 @@
-// The tests' fake UPower: sd-bus vtables for the manager and one battery, served by a
-// FakeService; each change is sent as PropertiesChanged from the service's thread.
+// The fake UPower: sd-bus vtables for the manager and one battery, served by a FakeService; each
+// change is sent as PropertiesChanged from the service's thread.
 #include "harness/bus/fake_upower.h"
 
 #include <systemd/sd-bus.h>

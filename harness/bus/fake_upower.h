@@ -1,5 +1,5 @@
-// A fake org.freedesktop.UPower on a test's private bus: the manager with OnBattery, and one
-// battery device with Percentage. A change set by the test is announced as UPower announces it,
+// A fake org.freedesktop.UPower on a private bus: the manager with OnBattery, and one battery
+// device with Percentage. A change set through it is announced as UPower announces it,
 // with PropertiesChanged, before the setter returns.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Starts and stops the tests' private dbus-daemon. The test target defines DBUS_DAEMON_PATH.
+// Starts and stops the private dbus-daemon; DBUS_DAEMON_PATH is the one found at configuration.
 #include "harness/bus/private_bus.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-// A control-driver simulator for one test: a private folder holding its sockets, firmware file
-// and log; the simulator is started in the background on construction and stopped on
-// destruction. The test target defines ACPI_SIM_PATH, the acpi_sim program.
+// A control-driver simulator of its own for a test or a benchmark: a private folder holding its
+// sockets, firmware file and log; the simulator is started in the background on construction and
+// stopped on destruction. The including target defines ACPI_SIM_PATH, the acpi_sim program.
 #pragma once
 
 #include <gtest/gtest.h>

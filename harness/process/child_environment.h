@@ -1,5 +1,5 @@
-// The environment and argument arrays handed to a program a test starts: this process's
-// environment with entries added, replaced or removed, and strings as exec's null-ended arrays.
+// The environment and argument arrays handed to a child program: this process's environment with
+// entries added, replaced or removed, and strings as exec's null-ended arrays.
 #pragma once
 
 #include <map>

@@ -1,7 +1,7 @@
 // An X client that watches the screen for a program's window: the first top-level window the
 // program maps (matched by its _NET_WM_PID, or any window without that property) and the first
 // moment the screen over that window shows its content. The root's damage (XDamage) tells when
-// the screen changed; what is on the screen is read back with XGetImage of the root, which
+// the screen changed; what is on the screen is read back from the root (ReadScreen), which
 // sees the composed pixels when a compositing manager runs. "Drawn" means the window's area
 // holds more than one colour: a plain fill, such as the background a toolkit clears the window
 // to when it is mapped, does not count, and the desktop must be a plain colour.

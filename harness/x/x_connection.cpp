@@ -1,4 +1,4 @@
-// The test's X connection: opening, the counting error handler and the event wait.
+// The X connection: opening, the counting error handler and the event wait.
 #include "harness/x/x_connection.h"
 
 #include <poll.h>

@@ -1,4 +1,4 @@
-// The desktop the programs under test sit on: a picture of one colour published as the root's
+// The desktop the started programs sit on: a picture of one colour published as the root's
 // background and through _XROOTPMAP_ID (compositors paint RGB 128,128,128 without it), and the
 // work area a panel leaves (_NET_WORKAREA).
 #pragma once

@@ -1,6 +1,7 @@
-// What a test's X screen shows: a rectangle of the root read with XGetImage (with a compositor,
-// the composed picture), and a wait that reads it again until a condition on it holds or a
-// deadline passes (composition lands a few milliseconds after a window's content is put).
+// What the X screen shows: a rectangle of the root read with XGetImage (with a compositor, the
+// composed picture), the harness's one reading of the screen's pixels, and a wait that reads it
+// again until a condition on it holds or a deadline passes (composition lands a few milliseconds
+// after a window's content is put).
 #pragma once
 
 #include <chrono>

@@ -1,4 +1,4 @@
-// A plain window of the test's own, on its own connection, that lies under the program's
+// A plain window of the harness's own, on its own connection, that lies under the program's
 // windows (it is mapped first) and records the button presses that reach it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The top-level windows of a program under test, found by their _NET_WM_PID among the root's
+// The top-level windows of a started program, found by their _NET_WM_PID among the root's
 // mapped children, and what a window manager would read of them (place, size, depth, title,
 // WM_CLASS); and the window manager's close request.
 #pragma once
