@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "harness/machine/sim_instance.h"
 #include "platform/mfc.h"
 #include "popup/CBkDlg.h"
 #include "popup/CFDlg.h"
 #include "sample_machine_host.h"
-#include "harness/machine/sim_instance.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool FacesLoaded(CFDlg& dialog) {
 }
 
 void BM_PopupStart(benchmark::State& state) {
-  testsupport::SimInstance sim;
+  harness::SimInstance sim;
   if (sim.Started().exitCode != 0) {
     state.SkipWithError("the simulator did not start");
     return;

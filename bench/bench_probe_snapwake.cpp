@@ -16,10 +16,10 @@
 
 #include "acpi/acpi_access.h"
 #include "bench_ratio.h"
+#include "harness/machine/sim_instance.h"
 #include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "popup/SnapwakeProbe.h"
-#include "harness/machine/sim_instance.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr double kProbePeriodSeconds = 0.7;
 
 // A machine folder with `count` ACPI devices, the WMI-mapped utility device among them, named
 // as a notebook's sysfs names them.
-void WriteMachine(const testsupport::TempDir& machine, int count) {
+void WriteMachine(const harness::TempDir& machine, int count) {
   const char* plain[] = {"ACPI0003", "ACPI000C", "LNXCPU",  "LNXPWRBN", "LNXSYSTM", "PNP0A08",
                          "PNP0C09",  "PNP0C0A",  "PNP0C0C", "PNP0C0D",  "PNP0C0E",  "PNP0C14"};
   machine.Write("sys/bus/acpi/devices/PNP0C14:ff/hid", "PNP0C14\n");
@@ -65,12 +65,12 @@ class QuietStdout {
 };
 
 void BM_ProbeSnapwake(benchmark::State& state) {
-  testsupport::SimInstance sim;
+  harness::SimInstance sim;
   if (sim.Started().exitCode != 0) {
     state.SkipWithError("the simulator did not start");
     return;
   }
-  testsupport::TempDir machine;
+  harness::TempDir machine;
   WriteMachine(machine, static_cast<int>(state.range(0)));
   setenv("PLATFORM_ROOT", machine.Path().c_str(), 1);
   setenv("PLATFORM_DEVICE_DIR", sim.DeviceDir().c_str(), 1);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "quillon_environment.h"
 #include "harness/machine/sim_instance.h"
+#include "quillon_environment.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ Run RunProgram(const char* program, std::vector<char*>& env) {
 }
 
 void BM_QuillonProcess(benchmark::State& state) {
-  testsupport::SimInstance sim;
+  harness::SimInstance sim;
   if (sim.Started().exitCode != 0) {
     state.SkipWithError("the simulator did not start");
     return;
   }
-  testsupport::TempDir runtime;
+  harness::TempDir runtime;
   std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
   std::vector<std::string> envText =
       bench::QuillonEnvironment(sim.DeviceDir().string(), runtime.Path().string(), "");

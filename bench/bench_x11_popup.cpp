@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "harness/machine/sim_instance.h"
+#include "harness/process/child_environment.h"
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
 #include "harness/x/window_watch.h"
-#include "process_stats.h"
-#include "quillon_environment.h"
-#include "harness/machine/sim_instance.h"
 #include "harness/x/x_connection.h"
 #include "harness/x/xvfb_server.h"
+#include "process_stats.h"
+#include "quillon_environment.h"
 
 namespace {
 
@@ -74,16 +75,16 @@ class Stage {
   // is handed over instead of ended.
   std::optional<Showing> Show(const std::string& program, const std::vector<std::string>& env,
                               std::string& why,
-                              std::unique_ptr<demo::ChildProcess>* keep = nullptr) {
+                              std::unique_ptr<harness::ChildProcess>* keep = nullptr) {
     const std::string name = std::filesystem::path(program).filename().string();
-    auto child =
-        std::make_unique<demo::ChildProcess>(std::vector<std::string>{program}, env, demo::kQuiet);
+    auto child = std::make_unique<harness::ChildProcess>(std::vector<std::string>{program}, env,
+                                                         harness::kQuiet);
     if (!child->Started()) {
       why = name + " did not start";
       return std::nullopt;
     }
     const auto shown = m_watch->WaitUntilDrawn(child->Pid(), child->PidFd(),
-                                               demo::Clock::now() + kShowDeadline, why);
+                                               harness::Clock::now() + kShowDeadline, why);
     if (!shown) {
       why = name + ": " + why;
       return std::nullopt;
@@ -103,30 +104,30 @@ class Stage {
     if (m_x.Get() == nullptr) return "no connection to Xvfb";
     if (!compositor) return {};
     std::string why;
-    m_compositor = demo::StartCompositor(
-        m_x.Get(), demo::EnvironmentWith({}, {"DISPLAY=" + m_server.Display()}),
-        demo::Clock::now() + kStartDeadline, why);
+    m_compositor = harness::StartCompositor(
+        m_x.Get(), harness::EnvironmentWith({{"DISPLAY", m_server.Display()}}),
+        harness::Clock::now() + kStartDeadline, why);
     return why;
   }
 
   // A black desktop, so that a window's first frame stands out from it.
-  testsupport::XvfbServer m_server{{.width = 1280,
-                                    .height = 1024,
-                                    .blackBackground = true,
-                                    .dpi = 0,
-                                    .startDeadline = kStartDeadline}};
-  testsupport::XConnection m_x{m_server.Display()};
-  std::unique_ptr<demo::ChildProcess> m_compositor;
-  testsupport::SimInstance m_sim;
-  testsupport::TempDir m_runtime;
-  std::optional<demo::WindowWatch> m_watch;
+  harness::XvfbServer m_server{{.width = 1280,
+                                .height = 1024,
+                                .blackBackground = true,
+                                .dpi = 0,
+                                .startDeadline = kStartDeadline}};
+  harness::XConnection m_x{m_server.Display()};
+  std::unique_ptr<harness::ChildProcess> m_compositor;
+  harness::SimInstance m_sim;
+  harness::TempDir m_runtime;
+  std::optional<harness::WindowWatch> m_watch;
   std::vector<std::string> m_quillonEnv;
   std::string m_error;
 };
 
 void BM_ShownAgainstPeer(benchmark::State& state) {
   Stage stage(state.range(0) != 0);
-  const std::string peer = demo::FindInPath(kPeer);
+  const std::string peer = harness::FindInPath(kPeer);
   if (!stage.Error().empty() || peer.empty()) {
     state.SkipWithError(stage.Error().empty() ? "lxsession-logout is not installed"
                                               : stage.Error().c_str());
@@ -168,14 +169,15 @@ void BM_ShownIdle(benchmark::State& state) {
   long peakKb = 0;
   for (auto _ : state) {
     std::string why;
-    std::unique_ptr<demo::ChildProcess> popup;
+    std::unique_ptr<harness::ChildProcess> popup;
     if (!stage.Show(QUILLON_PATH, stage.QuillonEnv(), why, &popup)) {
       state.SkipWithError(why.c_str());
       break;
     }
     const double before = bench::ProcessorSeconds(popup->Pid());
-    const auto idleEnd = demo::Clock::now() + std::chrono::duration_cast<demo::Clock::duration>(
-                                                  std::chrono::duration<double>(g_idleSeconds));
+    const auto idleEnd =
+        harness::Clock::now() + std::chrono::duration_cast<harness::Clock::duration>(
+                                    std::chrono::duration<double>(g_idleSeconds));
     if (popup->WaitForExit(idleEnd)) {
       state.SkipWithError("quillon ended while it was shown");
       break;

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "harness/process/child_process.h"
+#include "harness/process/child_environment.h"
 
 namespace bench {
 
 inline std::vector<std::string> QuillonEnvironment(const std::string& deviceDir,
                                                    const std::string& runtimeDir,
                                                    const std::string& display) {
-  std::vector<std::string> added = {std::string("PLATFORM_ROOT=") + QUILLON_SAMPLE_MACHINE,
-                                    "PLATFORM_DEVICE_DIR=" + deviceDir,
-                                    "XDG_RUNTIME_DIR=" + runtimeDir};
-  if (!display.empty()) added.push_back("DISPLAY=" + display);
-  return demo::EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "PLATFORM_REAL_POWER_ACTIONS"},
-                               added);
+  return harness::EnvironmentWith({{"PLATFORM_ROOT", QUILLON_SAMPLE_MACHINE},
+                                   {"PLATFORM_DEVICE_DIR", deviceDir},
+                                   {"XDG_RUNTIME_DIR", runtimeDir},
+                                   {"DISPLAY", display},
+                                   {"WAYLAND_DISPLAY", ""},
+                                   {"PLATFORM_REAL_POWER_ACTIONS", ""}});
 }
 
 }  // namespace bench

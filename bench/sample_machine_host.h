@@ -1,4 +1,4 @@
-// The demo's host over the sample machine in demo/machine, for benchmarks: PLATFORM_ROOT and
+// The harness's sample machine host over demo/machine, for benchmarks: PLATFORM_ROOT and
 // PLATFORM_DEVICE_DIR are set for the Linux host inside it before it is made, and put back after.
 #pragma once
 
@@ -14,12 +14,12 @@ struct SampleMachineEnvironment {
   SampleMachineEnvironment(const std::string& machine, const std::string& deviceDir)
       : root("PLATFORM_ROOT", machine.c_str()),
         deviceDir("PLATFORM_DEVICE_DIR", deviceDir.c_str()) {}
-  testsupport::ScopedEnv root;
-  testsupport::ScopedEnv deviceDir;
+  harness::ScopedEnv root;
+  harness::ScopedEnv deviceDir;
 };
 
 // The environment is a base listed first, so it is set before the host's Linux host is made.
-class SampleMachineHost : private SampleMachineEnvironment, public demo::SampleMachineHost {
+class SampleMachineHost : private SampleMachineEnvironment, public harness::SampleMachineHost {
  public:
   SampleMachineHost(const std::string& machine, const std::string& deviceDir)
       : SampleMachineEnvironment(machine, deviceDir) {}

@@ -10,22 +10,23 @@
 // KEY is an X keysym name (Right, Return, Escape ...). The exit status is the program's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "harness/machine/png_write.h"
+#include "harness/process/child_environment.h"
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
 #include "harness/x/window_watch.h"
+#include "harness/x/x_screen.h"
 #include "platform/display.h"
 
 namespace {
@@ -60,14 +61,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return !options.program.empty();
 }
 
-// One colour channel of an X pixel, scaled to 8 bits.
-BYTE Channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
-  const unsigned long maximum = mask >> std::countr_zero(mask);
-  return static_cast<BYTE>(value * 255 / maximum);
-}
-
 // Publishes the desktop colour as the root's background and as _XROOTPMAP_ID. The pixmap lives
 // as long as this connection.
 void PublishDesktop(Display* display) {
@@ -97,22 +90,16 @@ bool CaptureRoot(Display* display, platform::Frame& frame) {
   const int screen = DefaultScreen(display);
   frame.width = DisplayWidth(display, screen);
   frame.height = DisplayHeight(display, screen);
-  XImage* image =
-      XGetImage(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(frame.width),
-                static_cast<unsigned>(frame.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  frame.bgra.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      BYTE* out = frame.bgra.data() + (static_cast<std::size_t>(y) * frame.width + x) * 4;
-      out[0] = Channel(pixel, image->blue_mask);
-      out[1] = Channel(pixel, image->green_mask);
-      out[2] = Channel(pixel, image->red_mask);
-      out[3] = 255;
-    }
+  const harness::ScreenArea area = harness::ReadScreen(display, 0, 0, frame.width, frame.height);
+  if (area.pixels.empty()) return false;
+  frame.bgra.resize(area.pixels.size() * 4);
+  BYTE* out = frame.bgra.data();
+  for (const std::uint32_t rgb : area.pixels) {
+    *out++ = static_cast<BYTE>(rgb & 0xFF);
+    *out++ = static_cast<BYTE>((rgb >> 8) & 0xFF);
+    *out++ = static_cast<BYTE>((rgb >> 16) & 0xFF);
+    *out++ = 255;
   }
-  XDestroyImage(image);
   return true;
 }
 
@@ -120,7 +107,7 @@ bool CaptureRoot(Display* display, platform::Frame& frame) {
 // active); false when the deadline passes first.
 bool WaitForFocus(Display* display, Window window) {
   XSelectInput(display, window, FocusChangeMask);
-  const auto deadline = demo::Clock::now() + kFocusDeadline;
+  const auto deadline = harness::Clock::now() + kFocusDeadline;
   for (;;) {
     Window focus = None;
     int revert = 0;
@@ -128,7 +115,7 @@ bool WaitForFocus(Display* display, Window window) {
     if (focus == window) return true;
     XEvent event;
     if (XCheckTypedWindowEvent(display, window, FocusIn, &event)) return true;
-    const int left = demo::MillisecondsUntil(deadline);
+    const int left = harness::MillisecondsUntil(deadline);
     pollfd entry{ConnectionNumber(display), POLLIN, 0};
     if (left == 0 || poll(&entry, 1, left) <= 0) return false;
   }
@@ -172,27 +159,27 @@ int main(int argc, char** argv) {
   }
   PublishDesktop(display);
   std::string why;
-  std::unique_ptr<demo::ChildProcess> compositor;
+  std::unique_ptr<harness::ChildProcess> compositor;
   if (options.compositor) {
-    compositor = demo::StartCompositor(display, demo::EnvironmentWith({}, {}),
-                                       demo::Clock::now() + kCompositorDeadline, why);
+    compositor = harness::StartCompositor(display, harness::EnvironmentWith({}),
+                                          harness::Clock::now() + kCompositorDeadline, why);
     if (!compositor) {
       std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
       return 1;
     }
   }
-  demo::WindowWatch watch(display);
+  harness::WindowWatch watch(display);
   if (!watch.Error().empty()) {
     std::fprintf(stderr, "popup_on_x: %s\n", watch.Error().c_str());
     return 1;
   }
-  demo::ChildProcess program(options.program, demo::EnvironmentWith({}, {}), {});
+  harness::ChildProcess program(options.program, harness::EnvironmentWith({}), {});
   if (!program.Started()) {
     std::fprintf(stderr, "popup_on_x: %s did not start\n", options.program[0].c_str());
     return 1;
   }
-  const auto shown =
-      watch.WaitUntilDrawn(program.Pid(), program.PidFd(), demo::Clock::now() + kShowDeadline, why);
+  const auto shown = watch.WaitUntilDrawn(program.Pid(), program.PidFd(),
+                                          harness::Clock::now() + kShowDeadline, why);
   if (!shown) {
     std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
     return 1;
@@ -213,7 +200,7 @@ int main(int argc, char** argv) {
     }
     TypeKeys(display, options.keys);
   }
-  const auto status = program.WaitForExit(demo::Clock::now() + kEndDeadline);
+  const auto status = program.WaitForExit(harness::Clock::now() + kEndDeadline);
   if (!status) {
     std::fprintf(stderr, "popup_on_x: the program did not end; ending it\n");
     return 1;

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  demo::SampleMachineHost host;
+  harness::SampleMachineHost host;
   platform::ScopedHost scope(host);
   host.uiLanguage = language;
   const platform::DisplayInfo screen = host.display.Info();

@@ -1,5 +1,5 @@
-// The tests' fake logind: sd-bus vtables for the manager and its one session, served by a
-// FakeService until the object goes.
+// The fake logind: sd-bus vtables for the manager and its one session, served by a FakeService
+// until the object goes.
 #include "harness/bus/fake_logind.h"
 
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 constexpr const char* kName = "org.freedesktop.login1";
@@ -176,4 +176,4 @@ FakeLogindState FakeLogind::State() const {
   return m_state;
 }
 
-}  // namespace testsupport
+}  // namespace harness

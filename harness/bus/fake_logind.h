@@ -1,7 +1,7 @@
-// A fake org.freedesktop.login1 on a test's private bus: the manager with HandlePowerKey,
-// GetSessionByPID and GetSession, and one session with Id, Active, Remote, State and
-// LockedHint. It owns the name before the constructor returns and answers from a thread of its
-// own; the test changes what it answers with Set.
+// A fake org.freedesktop.login1 on a private bus: the manager with HandlePowerKey, GetSessionByPID
+// and GetSession, and one session with Id, Active, Remote, State and LockedHint. It owns the name
+// before the constructor returns and answers from a thread of its own; what it answers is changed
+// with Set.
 #pragma once
 
 #include <systemd/sd-bus.h>
@@ -13,7 +13,7 @@
 
 #include "harness/bus/fake_service.h"
 
-namespace testsupport {
+namespace harness {
 
 struct FakeSession {
   std::string id = "7";
@@ -70,4 +70,4 @@ class FakeLogind {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

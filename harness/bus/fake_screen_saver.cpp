@@ -1,11 +1,11 @@
-// The tests' fake screen saver: one object at the freedesktop path, served by a FakeService.
+// The fake screen saver: one object at the freedesktop path, served by a FakeService.
 #include "harness/bus/fake_screen_saver.h"
 
 #include <systemd/sd-bus.h>
 
 #include <cstring>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 constexpr const char* kName = "org.freedesktop.ScreenSaver";
@@ -34,4 +34,4 @@ std::string FakeScreenSaver::Start(const std::string& busAddress) {
   return m_service.Serve(kName);
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,5 +1,5 @@
-// A fake org.freedesktop.ScreenSaver on a test's private bus, counting the calls of
-// SimulateUserActivity it answers.
+// A fake org.freedesktop.ScreenSaver on a private bus, counting the calls of SimulateUserActivity
+// it answers.
 #pragma once
 
 #include <systemd/sd-bus.h>
@@ -9,7 +9,7 @@
 
 #include "harness/bus/fake_service.h"
 
-namespace testsupport {
+namespace harness {
 
 class FakeScreenSaver {
  public:
@@ -32,4 +32,4 @@ class FakeScreenSaver {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 std::string Failed(const char* what, int r) {
@@ -116,4 +116,4 @@ void FakeService::Loop() {
   }
 }
 
-}  // namespace testsupport
+}  // namespace harness

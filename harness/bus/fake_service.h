@@ -1,7 +1,7 @@
-// The part every fake system service of the tests shares: a connection to a test's private bus,
-// a well-known name owned before the service counts as there, and a thread of its own that
-// answers calls until the object goes. Work that must touch the connection from the test's
-// thread (a signal to send) is handed to that thread with Post.
+// The part every fake system service shares: a connection to a private bus, a well-known name
+// owned before the service counts as there, and a thread of its own that answers calls until the
+// object goes. Work that must touch the connection from its owner's thread (a signal to send) is
+// handed to that thread with Post.
 #pragma once
 
 #include <condition_variable>
@@ -13,7 +13,7 @@
 
 struct sd_bus;
 
-namespace testsupport {
+namespace harness {
 
 class FakeService {
  public:
@@ -48,4 +48,4 @@ class FakeService {
   std::thread m_thread;
 };
 
-}  // namespace testsupport
+}  // namespace harness

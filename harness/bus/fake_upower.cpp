@@ -1,5 +1,5 @@
-// The tests' fake UPower: sd-bus vtables for the manager and one battery, served by a
-// FakeService; each change is sent as PropertiesChanged from the service's thread.
+// The fake UPower: sd-bus vtables for the manager and one battery, served by a FakeService; each
+// change is sent as PropertiesChanged from the service's thread.
 #include "harness/bus/fake_upower.h"
 
 #include <systemd/sd-bus.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <tuple>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 constexpr const char* kName = "org.freedesktop.UPower";
@@ -91,4 +91,4 @@ double FakeUPower::Percentage() const {
   return m_percentage;
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,5 +1,5 @@
-// A fake org.freedesktop.UPower on a test's private bus: the manager with OnBattery, and one
-// battery device with Percentage. A change set by the test is announced as UPower announces it,
+// A fake org.freedesktop.UPower on a private bus: the manager with OnBattery, and one battery
+// device with Percentage. A change set through it is announced as UPower announces it,
 // with PropertiesChanged, before the setter returns.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "harness/bus/fake_service.h"
 
-namespace testsupport {
+namespace harness {
 
 class FakeUPower {
  public:
@@ -37,4 +37,4 @@ class FakeUPower {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

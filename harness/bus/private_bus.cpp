@@ -1,4 +1,4 @@
-// Starts and stops the tests' private dbus-daemon. The test target defines DBUS_DAEMON_PATH.
+// Starts and stops the private dbus-daemon; DBUS_DAEMON_PATH is the one found at configuration.
 #include "harness/bus/private_bus.h"
 
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 // How long the daemon may take to print its address; it takes milliseconds.
@@ -110,4 +110,4 @@ PrivateBus::~PrivateBus() {
   if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,4 +1,4 @@
-// A private D-Bus daemon for one test: a bus of the session type on a Unix socket in a temporary
+// A private D-Bus daemon of its own: a bus of the session type on a Unix socket in a temporary
 // folder, with no service activation, started on construction and stopped on destruction. The
 // daemon's address is read from its --print-address pipe, so the bus is up when the object is.
 #pragma once
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testsupport {
+namespace harness {
 
 class PrivateBus {
  public:
@@ -28,4 +28,4 @@ class PrivateBus {
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

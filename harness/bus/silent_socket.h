@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testsupport {
+namespace harness {
 
 class SilentSocket {
  public:
@@ -42,4 +42,4 @@ class SilentSocket {
   int m_fd = -1;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -6,7 +6,7 @@
 
 #include "harness/machine/sim_instance.h"
 
-namespace testsupport {
+namespace harness {
 
 class FakeMachine : public TempDir {
  public:
@@ -22,4 +22,4 @@ class FakeMachine : public TempDir {
   }
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,6 +1,6 @@
-// Writing a captured frame as an 8-bit RGB PNG with libpng, for screenshots of the headless
-// screen. libpng reports errors by a long jump; the frame that sets the jump point owns only
-// plain data, and the file is closed by the caller's frame.
+// Writing a frame (the headless screen's, or one read from an X screen) as an 8-bit RGB PNG with
+// libpng, for screenshots. libpng reports errors by a long jump; the frame that sets the jump
+// point owns only plain data, and the file is closed by the caller's frame.
 #include "harness/machine/png_write.h"
 
 #include <png.h>

@@ -10,7 +10,7 @@
 #include "linux/host.h"
 #include "platform/scripted_host.h"
 
-namespace demo {
+namespace harness {
 
 class SampleMachineHost : public platform::ScriptedHost {
  public:
@@ -42,4 +42,4 @@ class SampleMachineHost : public platform::ScriptedHost {
   std::uint64_t m_powerReadMs = 0;
 };
 
-}  // namespace demo
+}  // namespace harness

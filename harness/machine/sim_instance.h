@@ -1,6 +1,6 @@
-// A control-driver simulator for one test: a private folder holding its sockets, firmware file
-// and log; the simulator is started in the background on construction and stopped on
-// destruction. The test target defines ACPI_SIM_PATH, the acpi_sim program.
+// A control-driver simulator of its own for a test or a benchmark: a private folder holding its
+// sockets, firmware file and log; the simulator is started in the background on construction and
+// stopped on destruction. The including target defines ACPI_SIM_PATH, the acpi_sim program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 
 #include "harness/process/run_program.h"
 
-namespace testsupport {
+namespace harness {
 
 // A folder under the temporary folder, removed with the object. Its path is short enough for a
 // Unix socket address.
@@ -147,4 +147,4 @@ class StoppedSim {
   std::thread m_watchdog;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,28 +1,15 @@
-// The environment and argument arrays handed to a program a test starts: this process's
-// environment with entries added, replaced or removed, and strings as exec's null-ended arrays.
+// The environment and argument arrays handed to a child program: this process's environment with
+// entries added, replaced or removed, and strings as exec's null-ended arrays.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "harness/process/child_process.h"
-
-namespace testsupport {
+namespace harness {
 
 // This process's environment with `env` added or replacing entries; an empty value removes one.
-inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env) {
-  std::vector<std::string> dropped;
-  std::vector<std::string> added;
-  for (const auto& [name, value] : env) {
-    if (value.empty()) {
-      dropped.push_back(name);
-    } else {
-      added.push_back(name + "=" + value);
-    }
-  }
-  return demo::EnvironmentWith(dropped, added);
-}
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env);
 
 // The strings' characters as an argument or environment array for exec, ending in null; valid
 // while `strings` lives unchanged.
@@ -33,4 +20,4 @@ inline std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
   return pointers;
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -16,9 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 
-extern char** environ;
-
-namespace demo {
+namespace harness {
 
 namespace {
 
@@ -214,19 +212,4 @@ std::string FindInPath(const std::string& name) {
   return {};
 }
 
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& dropped,
-                                         const std::vector<std::string>& added) {
-  const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string name = nameOf(*e);
-    bool keep = true;
-    for (const std::string& d : dropped) keep = keep && name != d;
-    for (const std::string& a : added) keep = keep && name != nameOf(a);
-    if (keep) env.emplace_back(*e);
-  }
-  env.insert(env.end(), added.begin(), added.end());
-  return env;
-}
-
-}  // namespace demo
+}  // namespace harness

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace demo {
+namespace harness {
 
 using Clock = std::chrono::steady_clock;
 
@@ -100,9 +100,4 @@ class ChildProcess {
 // The full path of `name` found in PATH, or an empty string.
 std::string FindInPath(const std::string& name);
 
-// This process's environment without the variables named in `dropped` or set in `added`, then
-// `added` ("NAME=value" each).
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& dropped,
-                                         const std::vector<std::string>& added);
-
-}  // namespace demo
+}  // namespace harness

@@ -9,7 +9,7 @@
 #include "harness/process/child_environment.h"
 #include "harness/process/child_process.h"
 
-namespace testsupport {
+namespace harness {
 
 struct ProgramResult {
   int exitCode = -1;  // -1 when the program did not end by exit (a signal) or did not start
@@ -20,15 +20,14 @@ struct ProgramResult {
 // `env` adds to or replaces entries of this process's environment; an empty value removes one.
 inline ProgramResult RunProgram(const std::vector<std::string>& argv,
                                 const std::map<std::string, std::string>& env = {}) {
-  demo::ChildProcess program(argv, EnvironmentWith(env),
-                             {.out = demo::Stream::kPipe, .err = demo::Stream::kPipe});
+  ChildProcess program(argv, EnvironmentWith(env), {.out = Stream::kPipe, .err = Stream::kPipe});
   ProgramResult result;
-  if (const auto status = program.WaitForExit(demo::Clock::time_point::max())) {
-    result.exitCode = demo::ExitCode(*status);
+  if (const auto status = program.WaitForExit(Clock::time_point::max())) {
+    result.exitCode = ExitCode(*status);
   }
   result.out = program.Out();
   result.err = program.Err();
   return result;
 }
 
-}  // namespace testsupport
+}  // namespace harness

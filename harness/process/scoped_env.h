@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace testsupport {
+namespace harness {
 
 class ScopedEnv {
  public:
@@ -30,4 +30,4 @@ class ScopedEnv {
   std::optional<std::string> m_saved;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -5,7 +5,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
-namespace demo {
+namespace harness {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::unique_ptr<ChildProcess> StartCompositor(Display* display, const std::vecto
   return compositor;
 }
 
-}  // namespace demo
+}  // namespace harness

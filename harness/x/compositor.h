@@ -10,7 +10,7 @@
 
 struct _XDisplay;
 
-namespace demo {
+namespace harness {
 
 // The running compositor, or null with the reason in `why`. `env` is the compositor's whole
 // environment, DISPLAY naming `display`'s server; it has until `deadline` to take over.
@@ -19,4 +19,4 @@ std::unique_ptr<ChildProcess> StartCompositor(_XDisplay* display,
                                               const std::vector<std::string>& env,
                                               Clock::time_point deadline, std::string& why);
 
-}  // namespace demo
+}  // namespace harness

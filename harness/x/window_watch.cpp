@@ -3,14 +3,17 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 
-namespace demo {
+#include "harness/x/x_screen.h"
+
+namespace harness {
 
 namespace {
 
@@ -68,16 +71,10 @@ bool WindowWatch::ShowsContent(const ShownWindow& shown) {
   const int right = std::min(shown.x + shown.width, screenWidth);
   const int bottom = std::min(shown.y + shown.height, screenHeight);
   if (right <= left || bottom <= top) return false;
-  XImage* image = XGetImage(m_display, m_root, left, top, static_cast<unsigned>(right - left),
-                            static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  const unsigned long first = XGetPixel(image, 0, 0);
-  bool varied = false;
-  for (int y = 0; y < image->height && !varied; ++y) {
-    for (int x = 0; x < image->width && !varied; ++x) varied = XGetPixel(image, x, y) != first;
-  }
-  XDestroyImage(image);
-  return varied;
+  const std::vector<std::uint32_t> pixels =
+      ReadScreen(m_display, left, top, right - left, bottom - top).pixels;
+  return std::any_of(pixels.begin(), pixels.end(),
+                     [&](std::uint32_t pixel) { return pixel != pixels.front(); });
 }
 
 std::optional<ShownWindow> WindowWatch::WaitUntilDrawn(pid_t pid, int pidFd,
@@ -133,4 +130,4 @@ std::optional<ShownWindow> WindowWatch::WaitUntilDrawn(pid_t pid, int pidFd,
   }
 }
 
-}  // namespace demo
+}  // namespace harness

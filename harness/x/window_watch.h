@@ -1,7 +1,7 @@
 // An X client that watches the screen for a program's window: the first top-level window the
 // program maps (matched by its _NET_WM_PID, or any window without that property) and the first
 // moment the screen over that window shows its content. The root's damage (XDamage) tells when
-// the screen changed; what is on the screen is read back with XGetImage of the root, which
+// the screen changed; what is on the screen is read back from the root (ReadScreen), which
 // sees the composed pixels when a compositing manager runs. "Drawn" means the window's area
 // holds more than one colour: a plain fill, such as the background a toolkit clears the window
 // to when it is mapped, does not count, and the desktop must be a plain colour.
@@ -18,7 +18,7 @@
 // (None, Bool, Status ...), which clash with other libraries' names.
 struct _XDisplay;
 
-namespace demo {
+namespace harness {
 
 // An X resource id (Window, Damage).
 using XResource = unsigned long;
@@ -61,4 +61,4 @@ class WindowWatch {
   std::string m_error;
 };
 
-}  // namespace demo
+}  // namespace harness

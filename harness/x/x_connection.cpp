@@ -1,4 +1,4 @@
-// The test's X connection: opening, the counting error handler and the event wait.
+// The X connection: opening, the counting error handler and the event wait.
 #include "harness/x/x_connection.h"
 
 #include <poll.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 std::atomic<int> g_errors{0};
@@ -52,4 +52,4 @@ bool XConnection::NextEvent(XEvent* event, std::chrono::steady_clock::time_point
   }
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,6 +1,5 @@
-// One client connection to an X server for a test, closed with the object. X protocol errors are
-// counted (and named on standard error) instead of ending the test program, as Xlib's default
-// handler would.
+// One client connection to an X server, closed with the object. X protocol errors are counted
+// (and named on standard error) instead of ending the program, as Xlib's default handler would.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -8,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-namespace testsupport {
+namespace harness {
 
 class XConnection {
  public:
@@ -45,4 +44,4 @@ class XConnection {
   ::Display* m_display = nullptr;
 };
 
-}  // namespace testsupport
+}  // namespace harness

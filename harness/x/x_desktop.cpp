@@ -3,7 +3,7 @@
 
 #include <X11/Xatom.h>
 
-namespace testsupport {
+namespace harness {
 
 void PublishDesktop(const XConnection& x, std::uint32_t rgb) {
   ::Display* d = x.Get();
@@ -37,4 +37,4 @@ void PublishWorkArea(const XConnection& x, int left, int top, int width, int hei
   XSync(x.Get(), False);
 }
 
-}  // namespace testsupport
+}  // namespace harness

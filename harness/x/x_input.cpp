@@ -4,7 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-namespace testsupport {
+namespace harness {
 
 void XInput::Key(KeySym keysym, bool shift) const {
   const KeyCode shiftKey = XKeysymToKeycode(m_display, XK_Shift_L);
@@ -37,4 +37,4 @@ void XInput::Click(int x, int y, unsigned button) const {
   Release(button);
 }
 
-}  // namespace testsupport
+}  // namespace harness

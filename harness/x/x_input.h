@@ -1,13 +1,13 @@
-// Real input for a test's server through XTEST: keys by keysym (optionally with Shift held) and
-// the pointer moved and its buttons pressed at root coordinates. Each call returns once the
-// server has taken the event (XSync).
+// Real input through XTEST: keys by keysym (optionally with Shift held) and the pointer moved and
+// its buttons pressed at root coordinates. Each call returns once the server has taken the event
+// (XSync).
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 class XInput {
  public:
@@ -25,4 +25,4 @@ class XInput {
   ::Display* m_display;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -3,7 +3,7 @@
 
 #include <X11/Xutil.h>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 // The 8-bit value of a channel from its mask in a pixel.
@@ -17,10 +17,11 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int height) {
+ScreenArea ReadScreen(::Display* display, int left, int top, int width, int height) {
   ScreenArea area{left, top, width, height, {}};
-  XImage* image = XGetImage(x.Get(), x.Root(), left, top, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return area;
   area.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -34,6 +35,10 @@ ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int he
   return area;
 }
 
+ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int height) {
+  return ReadScreen(x.Get(), left, top, width, height);
+}
+
 ScreenArea WaitForScreen(const XConnection& x, int left, int top, int width, int height,
                          const std::function<bool(const ScreenArea&)>& holds,
                          std::chrono::steady_clock::time_point deadline, bool* held) {
@@ -44,4 +49,4 @@ ScreenArea WaitForScreen(const XConnection& x, int left, int top, int width, int
   }
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,6 +1,7 @@
-// What a test's X screen shows: a rectangle of the root read with XGetImage (with a compositor,
-// the composed picture), and a wait that reads it again until a condition on it holds or a
-// deadline passes (composition lands a few milliseconds after a window's content is put).
+// What the X screen shows: a rectangle of the root read with XGetImage (with a compositor, the
+// composed picture), the harness's one reading of the screen's pixels, and a wait that reads it
+// again until a condition on it holds or a deadline passes (composition lands a few milliseconds
+// after a window's content is put).
 #pragma once
 
 #include <chrono>
@@ -10,7 +11,7 @@
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 // 0xRRGGBB.
 constexpr std::uint32_t Rgb(unsigned r, unsigned g, unsigned b) {
@@ -31,7 +32,12 @@ struct ScreenArea {
   }
 };
 
-// The rectangle as the screen shows it now; empty pixels when it could not be read.
+// The rectangle of the root of `display`'s default screen, which must be TrueColor, as the
+// screen shows it now; empty pixels when it could not be read. Every reading of the screen's
+// pixels goes through here.
+ScreenArea ReadScreen(::Display* display, int left, int top, int width, int height);
+
+// The same on the connection's display.
 ScreenArea ReadScreen(const XConnection& x, int left, int top, int width, int height);
 
 // Reads the rectangle until `holds` answers true for it or the deadline passes; answers the
@@ -40,4 +46,4 @@ ScreenArea WaitForScreen(const XConnection& x, int left, int top, int width, int
                          const std::function<bool(const ScreenArea&)>& holds,
                          std::chrono::steady_clock::time_point deadline, bool* held);
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,7 +1,7 @@
 // The recording window: created, mapped and waited for, then its ButtonPress events read.
 #include "harness/x/x_window_below.h"
 
-namespace testsupport {
+namespace harness {
 
 XWindowBelow::XWindowBelow(const std::string& display, int x, int y, int width, int height,
                            std::uint32_t rgb)
@@ -33,4 +33,4 @@ std::optional<XPoint> XWindowBelow::WaitForPress(std::chrono::steady_clock::time
   return std::nullopt;
 }
 
-}  // namespace testsupport
+}  // namespace harness

@@ -1,4 +1,4 @@
-// A plain window of the test's own, on its own connection, that lies under the program's
+// A plain window of the harness's own, on its own connection, that lies under the program's
 // windows (it is mapped first) and records the button presses that reach it.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 class XWindowBelow {
  public:
@@ -29,4 +29,4 @@ class XWindowBelow {
   bool m_shown = false;
 };
 
-}  // namespace testsupport
+}  // namespace harness

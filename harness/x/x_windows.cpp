@@ -4,7 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-namespace testsupport {
+namespace harness {
 namespace {
 
 // The first 32-bit item of a property, or none.
@@ -107,4 +107,4 @@ void SendDeleteWindow(const XConnection& x, ::Window window) {
   XSync(x.Get(), False);
 }
 
-}  // namespace testsupport
+}  // namespace harness

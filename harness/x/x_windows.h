@@ -1,4 +1,4 @@
-// The top-level windows of a program under test, found by their _NET_WM_PID among the root's
+// The top-level windows of a started program, found by their _NET_WM_PID among the root's
 // mapped children, and what a window manager would read of them (place, size, depth, title,
 // WM_CLASS); and the window manager's close request.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include "harness/x/x_connection.h"
 
-namespace testsupport {
+namespace harness {
 
 struct TopLevel {
   ::Window id = 0;
@@ -39,4 +39,4 @@ std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid);
 // its close is chosen.
 void SendDeleteWindow(const XConnection& x, ::Window window);
 
-}  // namespace testsupport
+}  // namespace harness

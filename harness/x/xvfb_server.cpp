@@ -6,7 +6,7 @@
 
 #include "harness/process/child_environment.h"
 
-namespace testsupport {
+namespace harness {
 
 XvfbServer::XvfbServer(const XvfbOptions& options) {
   const std::string screen =
@@ -15,14 +15,13 @@ XvfbServer::XvfbServer(const XvfbOptions& options) {
                                 screen,    "-nolisten",  "tcp", "-noreset"};
   if (options.blackBackground) argv.push_back("-br");
   if (options.dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(options.dpi)});
-  m_server = std::make_unique<demo::ChildProcess>(
-      argv, EnvironmentWith({}),
-      demo::ChildStreams{.out = demo::Stream::kPipe, .err = demo::Stream::kDiscard});
+  m_server = std::make_unique<ChildProcess>(
+      argv, EnvironmentWith({}), ChildStreams{.out = Stream::kPipe, .err = Stream::kDiscard});
   if (!m_server->Started()) {
     m_error = "Xvfb did not start";
     return;
   }
-  const auto number = m_server->ReadLine(demo::Clock::now() + options.startDeadline);
+  const auto number = m_server->ReadLine(Clock::now() + options.startDeadline);
   if (!number || number->empty()) {
     m_error = "Xvfb named no display";
     return;
@@ -34,4 +33,4 @@ XvfbServer::~XvfbServer() {
   if (m_server) m_server->Stop(SIGTERM);
 }
 
-}  // namespace testsupport
+}  // namespace harness

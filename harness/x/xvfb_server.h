@@ -9,7 +9,7 @@
 
 #include "harness/process/child_process.h"
 
-namespace testsupport {
+namespace harness {
 
 struct XvfbOptions {
   int width = 0;
@@ -36,9 +36,9 @@ class XvfbServer {
   const std::string& Error() const { return m_error; }
 
  private:
-  std::unique_ptr<demo::ChildProcess> m_server;
+  std::unique_ptr<ChildProcess> m_server;
   std::string m_display;
   std::string m_error;
 };
 
-}  // namespace testsupport
+}  // namespace harness

@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "harness/process/run_program.h"
 #include "harness/machine/sim_instance.h"
+#include "harness/process/run_program.h"
 
 namespace {
 
+using harness::ProgramResult;
+using harness::SimInstance;
+using harness::TempDir;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using testsupport::ProgramResult;
-using testsupport::SimInstance;
-using testsupport::TempDir;
 
 struct AcpiEntry {
   const char* folder;  // the kernel's name for the device under sys/bus/acpi/devices
@@ -34,8 +34,8 @@ void WriteMachine(const TempDir& root, std::initializer_list<AcpiEntry> devices)
 }
 
 ProgramResult RunFerrule(const TempDir& machine, const std::filesystem::path& deviceDir) {
-  return testsupport::RunProgram({FERRULE_PATH}, {{"PLATFORM_ROOT", machine.Path().string()},
-                                                  {"PLATFORM_DEVICE_DIR", deviceDir.string()}});
+  return harness::RunProgram({FERRULE_PATH}, {{"PLATFORM_ROOT", machine.Path().string()},
+                                              {"PLATFORM_DEVICE_DIR", deviceDir.string()}});
 }
 
 // Ferrule shows nothing: no output and no error output.
@@ -101,7 +101,7 @@ TEST(Ferrule, EndsSilentlyAsUsualWhenTheDriverHasStopped) {
   WriteMachine(machine, {{"PNP0C14:00", "PNP0C14", "QVN"}});
   ProgramResult r;
   {
-    testsupport::StoppedSim stopped(sim.Pid());
+    harness::StoppedSim stopped(sim.Pid());
     r = RunFerrule(machine, sim.DeviceDir());
   }
   ExpectSilentNormalEnd(r);

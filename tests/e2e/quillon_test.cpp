@@ -19,33 +19,33 @@
 #include <map>
 #include <sstream>
 
-#include "harness/process/child_process.h"
 #include "harness/bus/fake_logind.h"
-#include "harness/machine/fake_machine.h"
 #include "harness/bus/fake_upower.h"
 #include "harness/bus/private_bus.h"
-#include "harness/process/run_program.h"
+#include "harness/machine/fake_machine.h"
 #include "harness/machine/sim_instance.h"
+#include "harness/process/child_process.h"
+#include "harness/process/run_program.h"
 
 namespace {
 
-using demo::ChildProcess;
+using harness::ChildProcess;
+using harness::ProgramResult;
+using harness::SimInstance;
+using harness::TempDir;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
-using testsupport::ProgramResult;
-using testsupport::SimInstance;
-using testsupport::TempDir;
 
 // A copy of quillon whose standard output comes back through a pipe.
 ChildProcess StartQuillon(const std::map<std::string, std::string>& env) {
-  return ChildProcess({QUILLON_PATH, ""}, testsupport::EnvironmentWith(env),
-                      {.out = demo::Stream::kPipe});
+  return ChildProcess({QUILLON_PATH, ""}, harness::EnvironmentWith(env),
+                      {.out = harness::Stream::kPipe});
 }
 
 // The copy's next line of output; "<eof>" when it has gone.
 std::string NextLine(ChildProcess& copy) {
-  return copy.ReadLine(demo::Clock::time_point::max()).value_or("<eof>");
+  return copy.ReadLine(harness::Clock::time_point::max()).value_or("<eof>");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -98,7 +98,7 @@ class QuillonProcess : public ::testing::Test {
   }
 
   ProgramResult RunQuillon(bool display) const {
-    return testsupport::RunProgram({QUILLON_PATH}, Environment(display));
+    return harness::RunProgram({QUILLON_PATH}, Environment(display));
   }
 
   // Runs a copy without a display whose standard output is `out`, started as a shell starts a
@@ -107,8 +107,8 @@ class QuillonProcess : public ::testing::Test {
   // (-1 when a signal ended it) and the error output.
   ProgramResult RunQuillonWithOutput(int out, const std::function<void()>& release) const {
     ProgramResult result;
-    std::vector<std::string> envText = testsupport::EnvironmentWith(Environment(false));
-    std::vector<char*> envp = testsupport::NullTerminated(envText);
+    std::vector<std::string> envText = harness::EnvironmentWith(Environment(false));
+    std::vector<char*> envp = harness::NullTerminated(envText);
     std::string program = QUILLON_PATH;
     char* argv[] = {program.data(), nullptr};
 
@@ -163,7 +163,7 @@ class QuillonProcess : public ::testing::Test {
 
   SimInstance sim;
   // A machine on mains whose power key hibernates.
-  testsupport::FakeMachine machine{"hibernate"};
+  harness::FakeMachine machine{"hibernate"};
   TempDir runtime;
 };
 
@@ -212,11 +212,11 @@ TEST_F(QuillonProcess, ACopyAfterOneThatEndedThroughItsActionShowsAgain) {
 
 TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce) {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
-  testsupport::PrivateBus bus;
+  harness::PrivateBus bus;
   ASSERT_FALSE(bus.Address().empty()) << bus.Error();
-  testsupport::FakeLogind logind(bus.Address());
+  harness::FakeLogind logind(bus.Address());
   ASSERT_TRUE(logind.Serving()) << logind.Error();
-  testsupport::FakeLogindState state;
+  harness::FakeLogindState state;
   state.handlePowerKey = "suspend";  // the files say hibernate
   state.session->id = "7";
   state.session->lockedHint = true;
@@ -224,7 +224,7 @@ TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce
 
   auto env = Environment(true);
   env["PLATFORM_SYSTEM_BUS"] = bus.Address();
-  const ProgramResult r = testsupport::RunProgram({QUILLON_PATH}, env);
+  const ProgramResult r = harness::RunProgram({QUILLON_PATH}, env);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "ACPI Device Type: 2\n");
   EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(0, 0, 0)"));
@@ -232,13 +232,13 @@ TEST_F(QuillonProcess, ALockedSessionWithADisplayGetsLogindsPowerKeyActionAtOnce
 
 TEST_F(QuillonProcess, AChangeOfPowerSourceReachesTheOpenPopup) {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
-  testsupport::PrivateBus bus;
+  harness::PrivateBus bus;
   ASSERT_FALSE(bus.Address().empty()) << bus.Error();
-  testsupport::FakeLogind logind(bus.Address());
+  harness::FakeLogind logind(bus.Address());
   ASSERT_TRUE(logind.Serving()) << logind.Error();
-  testsupport::FakeUPower upower(bus.Address());
+  harness::FakeUPower upower(bus.Address());
   ASSERT_TRUE(upower.Serving()) << upower.Error();
-  testsupport::FakeLogindState state;
+  harness::FakeLogindState state;
   state.handlePowerKey = "suspend";
   logind.Set(state);
 
@@ -263,7 +263,7 @@ TEST_F(QuillonProcess, AChangeOfPowerSourceReachesTheOpenPopup) {
       popup.Stop(SIGKILL);
     }
   }
-  const int status = popup.WaitForExit(demo::Clock::time_point::max()).value_or(-1);
+  const int status = popup.WaitForExit(harness::Clock::time_point::max()).value_or(-1);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
@@ -309,7 +309,7 @@ TEST_F(QuillonProcess, AStoppedDriverReadsAsSnapwakeOffAndThePopupGoesOn) {
   ASSERT_GT(sim.Pid(), 0);
   ProgramResult r;
   {
-    testsupport::StoppedSim stopped(sim.Pid());
+    harness::StoppedSim stopped(sim.Pid());
     r = RunQuillon(false);
   }
   EXPECT_EQ(r.exitCode, 0);

@@ -5,16 +5,16 @@
 
 #include "harness/bus/fake_logind.h"
 #include "harness/bus/fake_screen_saver.h"
+#include "harness/bus/private_bus.h"
+#include "harness/process/scoped_env.h"
 #include "linux/host.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
-#include "harness/bus/private_bus.h"
-#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {
 
-using testsupport::ScopedEnv;
+using harness::ScopedEnv;
 
 class ExecutionStateOnLinux : public ::testing::Test {
  protected:
@@ -26,8 +26,8 @@ class ExecutionStateOnLinux : public ::testing::Test {
   void Request(EXECUTION_STATE flags) { host.Perform(Effect{"SetThreadExecutionState", {flags}}); }
 
   ScriptedHost files;  // only for its private folder
-  testsupport::PrivateBus systemBus;
-  testsupport::PrivateBus sessionBus;
+  harness::PrivateBus systemBus;
+  harness::PrivateBus sessionBus;
   ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};
   ScopedEnv system{"PLATFORM_SYSTEM_BUS", systemBus.Address().c_str()};
   ScopedEnv session{"PLATFORM_SESSION_BUS", sessionBus.Address().c_str()};
@@ -36,7 +36,7 @@ class ExecutionStateOnLinux : public ::testing::Test {
 };
 
 TEST_F(ExecutionStateOnLinux, EachRequestForTheDisplayTellsTheScreenSaverOnce) {
-  testsupport::FakeScreenSaver saver(sessionBus.Address());
+  harness::FakeScreenSaver saver(sessionBus.Address());
   ASSERT_TRUE(saver.Serving()) << saver.Error();
   Request(ES_DISPLAY_REQUIRED);
   EXPECT_EQ(saver.ActivityCalls(), 1);
@@ -47,7 +47,7 @@ TEST_F(ExecutionStateOnLinux, EachRequestForTheDisplayTellsTheScreenSaverOnce) {
 }
 
 TEST_F(ExecutionStateOnLinux, AContinuousRequestHoldsLogindsIdleInhibitorUntilItEnds) {
-  testsupport::FakeLogind logind(systemBus.Address());
+  harness::FakeLogind logind(systemBus.Address());
   ASSERT_TRUE(logind.Serving()) << logind.Error();
 
   Request(ES_DISPLAY_REQUIRED);

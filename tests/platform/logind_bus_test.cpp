@@ -8,21 +8,21 @@
 #include <string>
 
 #include "harness/bus/fake_logind.h"
+#include "harness/bus/private_bus.h"
+#include "harness/bus/silent_socket.h"
+#include "harness/process/scoped_env.h"
 #include "linux/host.h"
 #include "platform/input_desktop.h"
 #include "platform/scripted_host.h"
 #include "platform/wts_session.h"
-#include "harness/bus/private_bus.h"
-#include "harness/process/scoped_env.h"
-#include "harness/bus/silent_socket.h"
 
 namespace platform {
 namespace {
 
-using testsupport::FakeLogind;
-using testsupport::FakeLogindState;
-using testsupport::FakeSession;
-using testsupport::ScopedEnv;
+using harness::FakeLogind;
+using harness::FakeLogindState;
+using harness::FakeSession;
+using harness::ScopedEnv;
 
 constexpr DWORD kNoSession = 0xFFFFFFFF;
 
@@ -46,7 +46,7 @@ class LogindOverBus : public ::testing::Test {
   }
 
   ScriptedHost files;  // only for its private folder
-  testsupport::PrivateBus bus;
+  harness::PrivateBus bus;
   std::optional<FakeLogind> logind;
   ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};
   ScopedEnv busAddress{"PLATFORM_SYSTEM_BUS", bus.Address().c_str()};
@@ -159,7 +159,7 @@ TEST_F(LogindOverBus, WithoutTheBusTheFilesAnswer) {
 }
 
 TEST_F(LogindOverBus, ABusThatNeverAnswersGivesWayToTheFiles) {
-  testsupport::SilentSocket silent(files.Root() / "silent");
+  harness::SilentSocket silent(files.Root() / "silent");
   ASSERT_TRUE(silent.Listening());
   ScopedEnv address("PLATFORM_SYSTEM_BUS", silent.Address().c_str());
   LinuxHost linux;

@@ -11,9 +11,9 @@
 
 #include "harness/process/child_environment.h"
 #include "harness/process/child_process.h"
-#include "linux/host.h"
 #include "kernel/mutex_object.h"
 #include "kernel/named_objects.h"
+#include "linux/host.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"
 #include "platform/scripted_host.h"
@@ -256,28 +256,28 @@ class MutexProcessTest : public ::testing::Test {
   ScriptedHost scratch;  // only for its private temporary folder
 
   // A holder that takes one-letter commands on its standard input and answers each with a line.
-  std::unique_ptr<demo::ChildProcess> Start(const std::string& name) {
-    auto child = std::make_unique<demo::ChildProcess>(
+  std::unique_ptr<harness::ChildProcess> Start(const std::string& name) {
+    auto child = std::make_unique<harness::ChildProcess>(
         std::vector<std::string>{MUTEX_HOLDER_PATH, name},
-        testsupport::EnvironmentWith({{"XDG_RUNTIME_DIR", scratch.Root().string()}}),
-        demo::ChildStreams{.input = true, .out = demo::Stream::kPipe});
+        harness::EnvironmentWith({{"XDG_RUNTIME_DIR", scratch.Root().string()}}),
+        harness::ChildStreams{.input = true, .out = harness::Stream::kPipe});
     EXPECT_TRUE(child->Started());
     return child;
   }
 
   // The holder's next answer; "<eof>" when it has gone.
-  static std::string Answer(demo::ChildProcess& child) {
-    return child.ReadLine(demo::Clock::time_point::max()).value_or("<eof>");
+  static std::string Answer(harness::ChildProcess& child) {
+    return child.ReadLine(harness::Clock::time_point::max()).value_or("<eof>");
   }
 
-  static std::string Ask(demo::ChildProcess& child, char command) {
+  static std::string Ask(harness::ChildProcess& child, char command) {
     child.Send(command);
     return Answer(child);
   }
 
-  static void End(demo::ChildProcess& child) {
+  static void End(harness::ChildProcess& child) {
     child.CloseInput();
-    const int status = child.WaitForExit(demo::Clock::time_point::max()).value_or(-1);
+    const int status = child.WaitForExit(harness::Clock::time_point::max()).value_or(-1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
 
@@ -336,7 +336,7 @@ TEST_F(MutexProcessTest, AHolderKilledWithSigkillNoLongerKeepsTheName) {
   auto holder = Start("Quillon");
   EXPECT_EQ(Ask(*holder, 'c'), "created");
   holder->Stop(SIGKILL);
-  const int status = holder->WaitForExit(demo::Clock::time_point::max()).value_or(-1);
+  const int status = holder->WaitForExit(harness::Clock::time_point::max()).value_or(-1);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
   auto next = Start("Quillon");

@@ -4,13 +4,13 @@
 
 #include <thread>
 
+#include "harness/process/scoped_env.h"
 #include "linux/effects.h"
 #include "linux/host.h"
 #include "platform/advapi_token.h"
 #include "platform/kernel_handles.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
-#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {
@@ -119,10 +119,10 @@ TEST(LinuxEffects, OnlySleepHibernateAndPowerOffHaveARealCommand) {
 
 TEST(LinuxEffects, PowerActionsAreReportedOnStandardErrorAndAllAreRecordedButNotCarriedOut) {
   for (const char* value : {static_cast<const char*>(nullptr), "0", "yes", ""}) {
-    testsupport::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", value);
+    harness::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", value);
     EXPECT_FALSE(RealPowerActionsAllowed());
   }
-  testsupport::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", nullptr);
+  harness::ScopedEnv env("PLATFORM_REAL_POWER_ACTIONS", nullptr);
   LinuxHost linux;
   ::testing::internal::CaptureStderr();
   linux.Perform(Effect{"RegisterApplicationRestart", {0}});

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "harness/process/scoped_env.h"
 #include "linux/host.h"
 #include "linux/power.h"
 #include "platform/kernel_handles.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
-#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {
@@ -337,7 +337,7 @@ TEST_F(LinuxPowerTest, SettingsPastTheReadLimitAreNotSeen) {
 TEST_F(LinuxPowerTest, LinuxHostReadsUnderItsRootAndGivesOneActionForBothSources) {
   Supply("AC", {"type=Mains", "online=0"});
   files.WriteFile("etc/systemd/logind.conf.d/power.conf", "[Login]\nHandlePowerKey=hibernate\n");
-  testsupport::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
+  harness::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
   LinuxHost linux;
   auto status = linux.PowerStatus();
   ASSERT_TRUE(status.has_value());

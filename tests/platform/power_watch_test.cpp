@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "harness/bus/fake_upower.h"
+#include "harness/bus/private_bus.h"
+#include "harness/bus/silent_socket.h"
+#include "harness/process/scoped_env.h"
 #include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
-#include "harness/bus/private_bus.h"
-#include "harness/process/scoped_env.h"
-#include "harness/bus/silent_socket.h"
 #include "user_test_support.h"
 
 namespace platform {
 namespace {
 
-using testsupport::FakeUPower;
-using testsupport::ScopedEnv;
+using harness::FakeUPower;
+using harness::ScopedEnv;
 
 // Far beyond a second: reached only when the change was never seen.
 constexpr UINT kDeadlineMs = 20000;
@@ -78,7 +78,7 @@ class PowerWatchOnLinux : public ::testing::Test {
 };
 
 TEST_F(PowerWatchOnLinux, UPowersOnBatteryDecidesTheLineAndEachFlipIsBroadcastOnce) {
-  testsupport::PrivateBus bus;
+  harness::PrivateBus bus;
   ASSERT_FALSE(bus.Address().empty()) << bus.Error();
   ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", bus.Address().c_str());
   FakeUPower upower(bus.Address());
@@ -103,7 +103,7 @@ TEST_F(PowerWatchOnLinux, UPowersOnBatteryDecidesTheLineAndEachFlipIsBroadcastOn
 }
 
 TEST_F(PowerWatchOnLinux, WhenUPowerLeavesTheBusTheFilesDecideAtOnce) {
-  testsupport::PrivateBus bus;
+  harness::PrivateBus bus;
   ASSERT_FALSE(bus.Address().empty()) << bus.Error();
   ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", bus.Address().c_str());
   std::optional<FakeUPower> upower(std::in_place, bus.Address(), true);
@@ -122,14 +122,14 @@ TEST_F(PowerWatchOnLinux, WhenUPowerLeavesTheBusTheFilesDecideAtOnce) {
 
 TEST_F(PowerWatchOnLinux, WithoutUPowerTheFilesAreReadAgainWhileAWindowExists) {
   // UPower saying "on battery" where only sd-bus's own idea of the system bus leads.
-  testsupport::PrivateBus machineBus;
+  harness::PrivateBus machineBus;
   ASSERT_FALSE(machineBus.Address().empty()) << machineBus.Error();
   FakeUPower upower(machineBus.Address(), true);
   ASSERT_TRUE(upower.Serving()) << upower.Error();
   ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", machineBus.Address().c_str());
-  testsupport::PrivateBus emptyBus;
+  harness::PrivateBus emptyBus;
   ASSERT_FALSE(emptyBus.Address().empty()) << emptyBus.Error();
-  testsupport::SilentSocket silent(files.Root() / "silent");
+  harness::SilentSocket silent(files.Root() / "silent");
   ASSERT_TRUE(silent.Listening());
 
   const struct {

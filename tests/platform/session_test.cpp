@@ -1,19 +1,20 @@
 // The console session: the WTS calls and the input desktop over the scripted host, and how the
 // Linux host reads logind's session files and the display variables.
+#include "linux/session.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
 #include "display/choose.h"
+#include "harness/process/scoped_env.h"
 #include "linux/host.h"
-#include "linux/session.h"
 #include "platform/input_desktop.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_mutex.h"
 #include "platform/scripted_host.h"
 #include "platform/wts_session.h"
-#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {
@@ -160,18 +161,18 @@ TEST(LinuxSession, TheDisplayIsTheXServerDisplayNamesOrTheHeadlessScreenWhenAske
 
 TEST(LinuxSession, AnXServerThatDoesNotAnswerIsNoDisplay) {
   ScriptedHost files;  // only for its private folder
-  testsupport::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
-  testsupport::ScopedEnv setting("PLATFORM_DISPLAY", nullptr);
+  harness::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
+  harness::ScopedEnv setting("PLATFORM_DISPLAY", nullptr);
   // A local display number no server listens on.
-  testsupport::ScopedEnv display("DISPLAY", "unix:4095");
+  harness::ScopedEnv display("DISPLAY", "unix:4095");
   LinuxHost linux;
   EXPECT_FALSE(linux.InputDesktopOpenable());
 }
 
 TEST(LinuxSession, TheLinuxHostReadsItsOwnSessionUnderTheRoot) {
   ScriptedHost files;  // only for its private folder
-  testsupport::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
-  testsupport::ScopedEnv display("PLATFORM_DISPLAY", "headless");
+  harness::ScopedEnv root("PLATFORM_ROOT", files.Root().c_str());
+  harness::ScopedEnv display("PLATFORM_DISPLAY", "headless");
   {
     LinuxHost linux;  // no session at all
     EXPECT_EQ(linux.ActiveConsoleSessionId(), 0xFFFFFFFFu);
@@ -188,8 +189,8 @@ TEST(LinuxSession, TheLinuxHostReadsItsOwnSessionUnderTheRoot) {
   files.WriteFile("run/systemd/sessions/5", "ACTIVE=1\nSTATE=active\nLOCKED_HINT=1\n");
   EXPECT_FALSE(linux.InputDesktopOpenable()) << "locked";
   files.WriteFile("run/systemd/sessions/5", "ACTIVE=1\nSTATE=active\n");
-  testsupport::ScopedEnv noSetting("PLATFORM_DISPLAY", nullptr);
-  testsupport::ScopedEnv noDisplay("DISPLAY", nullptr);
+  harness::ScopedEnv noSetting("PLATFORM_DISPLAY", nullptr);
+  harness::ScopedEnv noDisplay("DISPLAY", nullptr);
   EXPECT_FALSE(LinuxHost().InputDesktopOpenable()) << "no display";
 }
 

@@ -5,11 +5,11 @@
 #include <cstddef>
 
 #include "advapi/token_state.h"
+#include "harness/process/scoped_env.h"
 #include "linux/host.h"
 #include "platform/advapi_token.h"
 #include "platform/kernel_handles.h"
 #include "platform/scripted_host.h"
-#include "harness/process/scoped_env.h"
 
 namespace platform {
 namespace {
@@ -160,7 +160,7 @@ TEST(LinuxHostToken, HoldsTheShutdownPrivilegeUnlessTheSettingDeniesIt) {
   } cases[] = {{nullptr, true}, {"1", false}, {"0", true}, {"", true}, {"yes", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
-    testsupport::ScopedEnv env("PLATFORM_NO_SHUTDOWN_PRIVILEGE", c.value);
+    harness::ScopedEnv env("PLATFORM_NO_SHUTDOWN_PRIVILEGE", c.value);
     LinuxHost linux;
     EXPECT_EQ(linux.HoldsShutdownPrivilege(), c.held);
   }

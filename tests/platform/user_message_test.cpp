@@ -1,7 +1,7 @@
 // Messages: sending, posting, the queue's retrieval order, WM_QUIT, timers on the virtual
 // clock, painting with WM_ERASEBKGND, and the scripted host's loop driving.
-#include "linux/host.h"
 #include "harness/process/scoped_env.h"
+#include "linux/host.h"
 #include "user_test_support.h"
 
 namespace {
@@ -259,8 +259,8 @@ namespace {
 // The Linux host without a display: its headless screen brings no input, and a timer that is
 // already due needs no wait at all.
 TEST(UserLinuxHostWait, DueTimerReturnsAtOnceWithoutInput) {
-  testsupport::ScopedEnv noDisplay("DISPLAY", nullptr);
-  testsupport::ScopedEnv noHeadless("PLATFORM_DISPLAY", nullptr);
+  harness::ScopedEnv noDisplay("DISPLAY", nullptr);
+  harness::ScopedEnv noHeadless("PLATFORM_DISPLAY", nullptr);
   platform::LinuxHost linuxHost;
   EXPECT_TRUE(linuxHost.Screen().WaitForEvents(0).empty());
   platform::DisplayInfo d = linuxHost.Screen().Info();

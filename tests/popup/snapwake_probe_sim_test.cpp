@@ -8,17 +8,17 @@
 #include <optional>
 
 #include "acpi/acpi_access.h"
+#include "harness/machine/sim_instance.h"
 #include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "popup/SnapwakeProbe.h"
-#include "harness/machine/sim_instance.h"
 
 namespace {
 
+using harness::SimInstance;
+using harness::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testsupport::SimInstance;
-using testsupport::TempDir;
 
 // Sets an environment variable for the life of a scope.
 class ScopedEnv {

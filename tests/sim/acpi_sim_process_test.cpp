@@ -10,16 +10,16 @@
 
 #include <cstring>
 
-#include "linux/host.h"
 #include "harness/machine/sim_instance.h"
+#include "linux/host.h"
 
 namespace platform {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using harness::SimInstance;
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using testsupport::SimInstance;
 
 constexpr DWORD kIoctlEval = 0x00222404;
 constexpr DWORD kIoctlWmiCall = 0x0022240C;
@@ -163,7 +163,7 @@ TEST_F(AcpiSim, CommandsChangeTheStatusAndMisbehaveOnTheNextRequests) {
                    0,    0,    0,    0,    0xC8, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(Client::Call(*device, kIoctlEval, eval, 768).out.size(), 20u);
 
-  testsupport::ProgramResult bad = m_sim.Sim({"short-next", "3"});
+  harness::ProgramResult bad = m_sim.Sim({"short-next", "3"});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_THAT(bad.err, HasSubstr("usage: short-next 2|8"));
   device.reset();
@@ -171,9 +171,9 @@ TEST_F(AcpiSim, CommandsChangeTheStatusAndMisbehaveOnTheNextRequests) {
 }
 
 TEST_F(AcpiSim, ASecondCopyOnTheSamePathIsRefusedAndTheFirstServesOn) {
-  testsupport::TempDir other;
+  harness::TempDir other;
   other.Write("firmware.txt", "device 1 1\n");
-  testsupport::ProgramResult second = testsupport::RunProgram(
+  harness::ProgramResult second = harness::RunProgram(
       {ACPI_SIM_PATH, "start", "--config", (other.Path() / "firmware.txt").string(), "--log",
        (other.Path() / "log").string(), "--dir", m_sim.DeviceDir().string()});
   EXPECT_EQ(second.exitCode, 1);
@@ -227,7 +227,7 @@ TEST(AcpiSimLifecycle, SigtermStopsItCleanlyAndAStaleSocketDoesNotBlockTheNextSt
     ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     close(stale);
   }
-  testsupport::ProgramResult again =
+  harness::ProgramResult again =
       sim.Sim({"start", "--config", (sim.Dir() / "firmware.txt").string(), "--log",
                sim.LogPath().string()});
   ASSERT_EQ(again.exitCode, 0) << again.err;
@@ -241,7 +241,7 @@ TEST(AcpiSimLifecycle, SigtermStopsItCleanlyAndAStaleSocketDoesNotBlockTheNextSt
 }
 
 TEST(AcpiSimLifecycle, StartRefusesWhatItCannotServe) {
-  testsupport::TempDir dir;
+  harness::TempDir dir;
   dir.Write("bad.txt", "device 0x00120031 1\nmethod toolong 1\n");
   dir.Write("good.txt", "device 1 1\n");
   dir.Write("devices/QVNACPI", "not a socket");
@@ -265,11 +265,11 @@ TEST(AcpiSimLifecycle, StartRefusesWhatItCannotServe) {
   for (const auto& c : cases) {
     std::vector<std::string> argv = c.args;
     argv.insert(argv.begin(), ACPI_SIM_PATH);
-    testsupport::ProgramResult r = testsupport::RunProgram(argv);
+    harness::ProgramResult r = harness::RunProgram(argv);
     EXPECT_EQ(r.exitCode, 1) << c.message;
     EXPECT_THAT(r.err, HasSubstr(c.message));
   }
-  testsupport::ProgramResult usage = testsupport::RunProgram({ACPI_SIM_PATH, "start"});
+  harness::ProgramResult usage = harness::RunProgram({ACPI_SIM_PATH, "start"});
   EXPECT_EQ(usage.exitCode, 2);
   EXPECT_THAT(usage.err, HasSubstr("usage: acpi_sim"));
 }

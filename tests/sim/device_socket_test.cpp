@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "harness/machine/sim_instance.h"
 #include "linux/host.h"
 #include "platform/device_wire.h"
-#include "harness/machine/sim_instance.h"
 
 namespace platform {
 namespace {
@@ -108,7 +108,7 @@ class FakePeer {
 
 class DeviceSocket : public ::testing::Test {
  protected:
-  testsupport::TempDir m_dir;
+  harness::TempDir m_dir;
   ScopedDeviceDir m_env{m_dir.Path()};
   LinuxHost m_host;
 
@@ -219,7 +219,7 @@ TEST_F(DeviceSocket, AnswersAreBoundedAndBrokenOnesFailTheRequest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testsupport::TempDir dir;
+    harness::TempDir dir;
     ScopedDeviceDir env(dir.Path());
     FakePeer peer(dir.Path(), [&](int fd) {
       ReadRequest(fd);

@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "harness/machine/sim_instance.h"
 #include "linux/host.h"
 #include "platform/device_wire.h"
-#include "harness/machine/sim_instance.h"
 
 namespace platform {
 namespace {
@@ -91,7 +91,7 @@ class DeviceTimeout : public ::testing::Test {
   }
   std::filesystem::path SocketPath() const { return m_dir.Path() / "QVNACPI"; }
 
-  testsupport::TempDir m_dir;
+  harness::TempDir m_dir;
   ScopedDeviceDir m_env{m_dir.Path()};
   LinuxHost m_host;
 };
@@ -148,7 +148,7 @@ TEST_F(DeviceTimeout, AnOpenWhileTheListenersBacklogIsFullTimesOut) {
 }
 
 TEST(DeviceTimeoutSim, AStoppedSimulatorTimesOutAndServesAgainOnceContinued) {
-  testsupport::SimInstance sim;
+  harness::SimInstance sim;
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
   const pid_t pid = sim.Pid();
   ASSERT_GT(pid, 0) << sim.Started().out;

@@ -5,11 +5,11 @@
 
 #include <chrono>
 
+#include "harness/process/scoped_env.h"
+#include "harness/x/xvfb_server.h"
 #include "linux/host.h"
 #include "platform/power.h"
 #include "platform/scripted_host.h"
-#include "harness/process/scoped_env.h"
-#include "harness/x/xvfb_server.h"
 
 // Xlib last: its macros (None, Bool, Status) would reach the headers above.
 #include <X11/Xlib.h>
@@ -20,7 +20,7 @@
 namespace platform {
 namespace {
 
-using testsupport::ScopedEnv;
+using harness::ScopedEnv;
 
 class LinuxHostOnX : public ::testing::Test {
  protected:
@@ -33,8 +33,8 @@ class LinuxHostOnX : public ::testing::Test {
     return std::chrono::steady_clock::now() + std::chrono::seconds(10);
   }
 
-  testsupport::XvfbServer server{{.width = 640, .height = 480}};
-  testsupport::XConnection x{server.Display()};
+  harness::XvfbServer server{{.width = 640, .height = 480}};
+  harness::XConnection x{server.Display()};
   ScriptedHost files;  // only for its private folder: a machine without logind sessions
   ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};
   ScopedEnv display{"DISPLAY", server.Display().c_str()};

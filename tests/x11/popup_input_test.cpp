@@ -5,8 +5,8 @@
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
 
-#include "popup_x_fixture.h"
 #include "harness/x/x_window_below.h"
+#include "popup_x_fixture.h"
 
 namespace x11_test {
 namespace {
@@ -88,12 +88,12 @@ TEST_P(Pointer, ADragFromTheDialogsBackgroundMovesBothWindows) {
   input.MoveTo(pressX + 30, pressY + 20);
   input.Release();
 
-  std::vector<testsupport::TopLevel> now;
+  std::vector<harness::TopLevel> now;
   const bool moved = x.WaitUntil(
       [&] {
-        now = testsupport::TopLevelsOf(x, copy->Pid());
+        now = harness::TopLevelsOf(x, copy->Pid());
         return now.size() == 2 &&
-               std::all_of(now.begin(), now.end(), [](const testsupport::TopLevel& w) {
+               std::all_of(now.begin(), now.end(), [](const harness::TopLevel& w) {
                  return w.x == kPopupX + 30 && w.y == kPopupY + 20;
                });
       },
@@ -102,7 +102,7 @@ TEST_P(Pointer, ADragFromTheDialogsBackgroundMovesBothWindows) {
   EXPECT_TRUE(moved) << "backdrop at (" << now[0].x << ", " << now[0].y << "), dialog at ("
                      << now[1].x << ", " << now[1].y << ")";
   EXPECT_TRUE(WaitForHotButton(kPopupX + 30, kPopupY + 20, kSleep));
-  EXPECT_EQ(testsupport::TopLevelsOf(x, copy->Pid()).front().id, popup.backdrop.id);
+  EXPECT_EQ(harness::TopLevelsOf(x, copy->Pid()).front().id, popup.backdrop.id);
 
   input.Key(XK_Escape);
   const Ending ending = EndOf(*copy);
@@ -112,8 +112,8 @@ TEST_P(Pointer, ADragFromTheDialogsBackgroundMovesBothWindows) {
 
 TEST_P(Pointer, APressOnTheRimReachesTheWindowBelow) {
   constexpr std::uint32_t kBelow = Rgb(200, 60, 20);
-  testsupport::XWindowBelow below(server.Display(), kPopupX - 40, kPopupY - 40, kPopupWidth + 80,
-                                  kPopupHeight + 80, kBelow);
+  harness::XWindowBelow below(server.Display(), kPopupX - 40, kPopupY - 40, kPopupWidth + 80,
+                              kPopupHeight + 80, kBelow);
   ASSERT_TRUE(below.Shown());
   auto copy = StartQuillon();
   ASSERT_TRUE(WaitForPopup(*copy));
@@ -122,9 +122,8 @@ TEST_P(Pointer, APressOnTheRimReachesTheWindowBelow) {
   const int rimX = kPopupX;
   const int rimY = kPopupY + 90;
   bool held = false;
-  testsupport::WaitForScreen(
-      x, rimX, rimY, 1, 1,
-      [&](const testsupport::ScreenArea& s) { return s.At(rimX, rimY) == kBelow; },
+  harness::WaitForScreen(
+      x, rimX, rimY, 1, 1, [&](const harness::ScreenArea& s) { return s.At(rimX, rimY) == kBelow; },
       Clock::now() + kDeadline, &held);
   EXPECT_TRUE(held);
   input.Click(rimX, rimY);
@@ -134,7 +133,7 @@ TEST_P(Pointer, APressOnTheRimReachesTheWindowBelow) {
   EXPECT_EQ(press->y, rimY);
 
   // The popup stays where it was and still takes its keys.
-  const std::vector<testsupport::TopLevel> after = testsupport::TopLevelsOf(x, copy->Pid());
+  const std::vector<harness::TopLevel> after = harness::TopLevelsOf(x, copy->Pid());
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0].x, kPopupX);
   EXPECT_EQ(after[0].y, kPopupY);

@@ -21,7 +21,7 @@ TEST_F(Lifetime, ASecondCopyEndsAtOnceWhileThePopupShows) {
   EXPECT_EQ(secondEnding.exitCode, 0);
   EXPECT_THAT(secondEnding.powerActions, IsEmpty());
   // The first one still shows and still takes its keys.
-  EXPECT_EQ(testsupport::TopLevelsOf(x, first->Pid()).size(), 2u);
+  EXPECT_EQ(harness::TopLevelsOf(x, first->Pid()).size(), 2u);
   input.Key(XK_Escape);
   const Ending firstEnding = EndOf(*first);
   EXPECT_EQ(firstEnding.exitCode, 0);
@@ -34,7 +34,7 @@ TEST_F(Lifetime, TheWindowManagersCloseEndsThePopupWithNothingCarriedOut) {
     auto copy = StartQuillon();
     Popup popup;
     ASSERT_TRUE(WaitForPopup(*copy, &popup));
-    testsupport::SendDeleteWindow(x, onDialog ? popup.dialog.id : popup.backdrop.id);
+    harness::SendDeleteWindow(x, onDialog ? popup.dialog.id : popup.backdrop.id);
     const Ending ending = EndOf(*copy);
     EXPECT_EQ(ending.exitCode, 0);
     EXPECT_THAT(ending.powerActions, IsEmpty());

@@ -18,7 +18,7 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
   auto copy = StartQuillon();
   Popup popup;
   ASSERT_TRUE(WaitForPopup(*copy, &popup));
-  for (const testsupport::TopLevel* w : {&popup.backdrop, &popup.dialog}) {
+  for (const harness::TopLevel* w : {&popup.backdrop, &popup.dialog}) {
     EXPECT_EQ(w->x, kPopupX);
     EXPECT_EQ(w->y, kPopupY);
     EXPECT_EQ(w->width, kPopupWidth);
@@ -34,9 +34,9 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
   EXPECT_TRUE(WaitForHotButton(kPopupX, kPopupY, kSleep));
   // A see-through pixel of the rim shows the desktop.
   bool held = false;
-  testsupport::WaitForScreen(
+  harness::WaitForScreen(
       x, kPopupX, kPopupY + 90, 1, 1,
-      [](const testsupport::ScreenArea& s) { return s.At(kPopupX, kPopupY + 90) == kDesktop; },
+      [](const harness::ScreenArea& s) { return s.At(kPopupX, kPopupY + 90) == kDesktop; },
       Clock::now() + kDeadline, &held);
   EXPECT_TRUE(held);
 
@@ -48,7 +48,7 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
 
 // The white caption's width on the Sleep face: pixels with every channel at 128 or more are
 // text (nothing else on the face is that bright).
-int SleepCaptionWidth(const testsupport::ScreenArea& s) {
+int SleepCaptionWidth(const harness::ScreenArea& s) {
   int left = s.left + s.width;
   int right = s.left;
   for (int y = s.top; y < s.top + s.height; ++y) {
@@ -69,16 +69,16 @@ TEST_P(Shown, SnapwakeSwitchedOnWidensTheSleepCaptionAtTheNextProbe) {
   const int faceLeft = kPopupX + kFaceLeft;
   const int faceTop = kPopupY + kFaceTop;
   const int before =
-      SleepCaptionWidth(testsupport::ReadScreen(x, faceLeft, faceTop, kFaceWidth, kFaceHeight));
+      SleepCaptionWidth(harness::ReadScreen(x, faceLeft, faceTop, kFaceWidth, kFaceHeight));
   ASSERT_GT(before, 0);
 
   // The probes so far are behind us; each probe writes one line.
   copy->LinesSoFar();
   ASSERT_EQ(sim.Sim({"status", "0x00120031", "1"}).exitCode, 0);
   bool held = false;
-  const testsupport::ScreenArea after = testsupport::WaitForScreen(
+  const harness::ScreenArea after = harness::WaitForScreen(
       x, faceLeft, faceTop, kFaceWidth, kFaceHeight,
-      [&](const testsupport::ScreenArea& s) { return SleepCaptionWidth(s) > before + 20; },
+      [&](const harness::ScreenArea& s) { return SleepCaptionWidth(s) > before + 20; },
       Clock::now() + kDeadline, &held);
   EXPECT_TRUE(held) << "caption " << before << " wide, then " << SleepCaptionWidth(after);
   // The probe that saw the switch redrew it: at most one probe was under way as it happened.

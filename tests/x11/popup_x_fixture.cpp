@@ -10,13 +10,13 @@ namespace x11_test {
 
 PopupOnX::PopupOnX(bool composited) {
   if (x.Get() == nullptr) return;
-  testsupport::PublishDesktop(x, kDesktop);
-  testsupport::PublishWorkArea(x, 0, kPanelHeight, kScreenWidth, kScreenHeight - kPanelHeight);
-  testsupport::WatchTopLevels(x);
+  harness::PublishDesktop(x, kDesktop);
+  harness::PublishWorkArea(x, 0, kPanelHeight, kScreenWidth, kScreenHeight - kPanelHeight);
+  harness::WatchTopLevels(x);
   if (composited) {
     compositor =
-        demo::StartCompositor(x.Get(), demo::EnvironmentWith({}, {"DISPLAY=" + server.Display()}),
-                              demo::Clock::now() + kDeadline, compositorError);
+        harness::StartCompositor(x.Get(), harness::EnvironmentWith({{"DISPLAY", server.Display()}}),
+                                 harness::Clock::now() + kDeadline, compositorError);
   }
   runtime.Write(".keep", "");
 }
@@ -27,25 +27,25 @@ void PopupOnX::SetUp() {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
 }
 
-std::unique_ptr<demo::ChildProcess> PopupOnX::StartQuillon() const {
+std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon() const {
   // On the panel, away from the popup: no button starts hot under the pointer.
   input.MoveTo(0, 0);
-  return std::make_unique<demo::ChildProcess>(
+  return std::make_unique<harness::ChildProcess>(
       std::vector<std::string>{QUILLON_PATH},
-      testsupport::EnvironmentWith({{"PLATFORM_ROOT", machine.Path().string()},
-                                    {"PLATFORM_DEVICE_DIR", sim.DeviceDir().string()},
-                                    {"XDG_RUNTIME_DIR", runtime.Path().string()},
-                                    {"PLATFORM_REAL_POWER_ACTIONS", ""},
-                                    {"PLATFORM_DISPLAY", ""},
-                                    {"WAYLAND_DISPLAY", ""},
-                                    {"DISPLAY", server.Display()}}),
-      demo::ChildStreams{.out = demo::Stream::kPipe, .err = demo::Stream::kPipe});
+      harness::EnvironmentWith({{"PLATFORM_ROOT", machine.Path().string()},
+                                {"PLATFORM_DEVICE_DIR", sim.DeviceDir().string()},
+                                {"XDG_RUNTIME_DIR", runtime.Path().string()},
+                                {"PLATFORM_REAL_POWER_ACTIONS", ""},
+                                {"PLATFORM_DISPLAY", ""},
+                                {"WAYLAND_DISPLAY", ""},
+                                {"DISPLAY", server.Display()}}),
+      harness::ChildStreams{.out = harness::Stream::kPipe, .err = harness::Stream::kPipe});
 }
 
-bool PopupOnX::WaitForPopup(const demo::ChildProcess& copy, Popup* popup) const {
+bool PopupOnX::WaitForPopup(const harness::ChildProcess& copy, Popup* popup) const {
   return x.WaitUntil(
       [&] {
-        const std::vector<testsupport::TopLevel> windows = testsupport::TopLevelsOf(x, copy.Pid());
+        const std::vector<harness::TopLevel> windows = harness::TopLevelsOf(x, copy.Pid());
         // The backdrop, the window with an alpha channel, below the dialog.
         if (windows.size() != 2 || windows[0].depth != 32) return false;
         ::Window focus = 0;
@@ -60,9 +60,9 @@ bool PopupOnX::WaitForPopup(const demo::ChildProcess& copy, Popup* popup) const 
 
 bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {
   bool held = false;
-  testsupport::WaitForScreen(
+  harness::WaitForScreen(
       x, left, top, kPopupWidth, kPopupHeight,
-      [&](const testsupport::ScreenArea& s) {
+      [&](const harness::ScreenArea& s) {
         for (int k = kSleep; k <= kDoNothing; ++k) {
           const int faceLeft = left + kFaceLeft + kFaceWidth * (k - 1);
           const int faceTop = top + kFaceTop;
@@ -77,10 +77,10 @@ bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {
   return held;
 }
 
-Ending PopupOnX::EndOf(demo::ChildProcess& copy) {
+Ending PopupOnX::EndOf(harness::ChildProcess& copy) {
   Ending ending;
   if (const auto status = copy.WaitForExit(Clock::now() + kDeadline)) {
-    ending.exitCode = demo::ExitCode(*status);
+    ending.exitCode = harness::ExitCode(*status);
   }
   std::istringstream err(copy.Err());
   for (std::string line; std::getline(err, line);) {

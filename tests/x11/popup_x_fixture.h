@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "harness/process/child_process.h"
-#include "harness/x/compositor.h"
 #include "harness/machine/fake_machine.h"
 #include "harness/machine/sim_instance.h"
+#include "harness/process/child_process.h"
+#include "harness/x/compositor.h"
 #include "harness/x/x_connection.h"
 #include "harness/x/x_desktop.h"
 #include "harness/x/x_input.h"
@@ -27,7 +27,7 @@
 
 namespace x11_test {
 
-using testsupport::Rgb;
+using harness::Rgb;
 using Clock = std::chrono::steady_clock;
 
 // Far beyond anything the popup needs: reached only when something is stuck.
@@ -65,8 +65,8 @@ constexpr const char* kPowerOffAction = "ExitWindowsEx(12, 0x80020003)";
 
 // The popup's two windows, bottom to top.
 struct Popup {
-  testsupport::TopLevel backdrop;
-  testsupport::TopLevel dialog;
+  harness::TopLevel backdrop;
+  harness::TopLevel dialog;
 };
 
 // What a copy left when it ended.
@@ -82,18 +82,18 @@ class PopupOnX : public ::testing::Test {
   void SetUp() override;
 
   // A copy on this server, this machine and this simulator, the pointer out of its way.
-  std::unique_ptr<demo::ChildProcess> StartQuillon() const;
+  std::unique_ptr<harness::ChildProcess> StartQuillon() const;
 
   // Waits until the copy shows both windows, the dialog above the backdrop and with the input
   // focus; false when that did not happen by the deadline.
-  bool WaitForPopup(const demo::ChildProcess& copy, Popup* popup = nullptr) const;
+  bool WaitForPopup(const harness::ChildProcess& copy, Popup* popup = nullptr) const;
 
   // Waits until the screen shows the faces with `hot` as the one hot button, at the popup
   // placed at (left, top); answers whether it did.
   bool WaitForHotButton(int left, int top, int hot) const;
 
   // Waits for the copy's end and picks the power actions out of its error output.
-  static Ending EndOf(demo::ChildProcess& copy);
+  static Ending EndOf(harness::ChildProcess& copy);
 
   // The centre of a button's face with the popup at (left, top).
   static XPoint ButtonCentre(int left, int top, int button) {
@@ -101,19 +101,19 @@ class PopupOnX : public ::testing::Test {
                   static_cast<short>(top + kFaceTop + 33)};
   }
 
-  testsupport::XvfbServer server{{.width = kScreenWidth, .height = kScreenHeight}};
-  testsupport::XConnection x{server.Display()};
+  harness::XvfbServer server{{.width = kScreenWidth, .height = kScreenHeight}};
+  harness::XConnection x{server.Display()};
   // The compositing manager when the fixture is composited; null with the reason in
   // `compositorError` when it did not take over.
-  std::unique_ptr<demo::ChildProcess> compositor;
+  std::unique_ptr<harness::ChildProcess> compositor;
   std::string compositorError;
-  testsupport::XInput input{x};
-  testsupport::SimInstance sim{
+  harness::XInput input{x};
+  harness::SimInstance sim{
       "device 0x00120031 0   # Snapwake off\n"
       "device 0x00020021 0\n"
       "method _STA 0x0F\n"};
-  testsupport::FakeMachine machine{"suspend"};
-  testsupport::TempDir runtime;
+  harness::FakeMachine machine{"suspend"};
+  harness::TempDir runtime;
 };
 
 // The fixture with and without a compositing manager.
