@@ -62,27 +62,11 @@ bool Inside(HWND h, LPARAM lParam) {
 }
 
 void Paint(HWND h) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  HWND parent = GetParent(h);
-  RECT client;
-  GetClientRect(h, &client);
-  if (TypeOf(h) == BS_OWNERDRAW) {
-    LONG_PTR s = StateBits(h);
-    UINT state = 0;
-    if (s & BST_PUSHED) state |= ODS_SELECTED;
-    if (s & BST_FOCUS) state |= ODS_FOCUS;
-    if (!IsWindowEnabled(h)) state |= ODS_DISABLED;
-    DRAWITEMSTRUCT di{
-        ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(h)), 0, ODA_DRAWENTIRE, state, h, dc, client, 0};
-    if (parent != nullptr) {
-      SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID),
-                   reinterpret_cast<LPARAM>(&di));
-    }
-  } else {
-    PaintParentBackground(h, dc, WM_CTLCOLORBTN, client);
-  }
-  EndPaint(h, &ps);
+  const LONG_PTR bits = StateBits(h);
+  UINT state = 0;
+  if (bits & BST_PUSHED) state |= ODS_SELECTED;
+  if (bits & BST_FOCUS) state |= ODS_FOCUS;
+  PaintControl(h, TypeOf(h) == BS_OWNERDRAW ? ODT_BUTTON : 0, state, WM_CTLCOLORBTN);
 }
 
 }  // namespace

@@ -19,10 +19,12 @@ extern const int kStaticExtraBytes;
 bool HandleControlTextAndFont(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, int fontIndex,
                               LRESULT* result);
 
-// Asks the control's parent for its colours with `ctlColorMessage` (WM_CTLCOLORBTN or
-// WM_CTLCOLORSTATIC; the parent may set the DC's colours) and fills `rect` with the brush it
-// answers. Nothing is filled when it answers none, or when the control is WS_EX_TRANSPARENT and
-// so shows what lies beneath it.
-void PaintParentBackground(HWND control, HDC dc, UINT ctlColorMessage, const RECT& rect);
+// Answers WM_PAINT as the standard controls do. An owner-drawn control (`ownerDrawType`
+// ODT_BUTTON or ODT_STATIC) is drawn by its parent through WM_DRAWITEM with `state` (ODS_*;
+// ODS_DISABLED is added for a disabled control). Any other (`ownerDrawType` 0) shows its
+// parent's background: the parent is asked for its colours with `ctlColorMessage`
+// (WM_CTLCOLORBTN or WM_CTLCOLORSTATIC) and the brush it answers fills the control, unless it
+// answers none or the control is WS_EX_TRANSPARENT and so shows what lies beneath it.
+void PaintControl(HWND h, UINT ownerDrawType, UINT state, UINT ctlColorMessage);
 
 }  // namespace platform::user

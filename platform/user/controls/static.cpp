@@ -13,30 +13,8 @@ namespace {
 constexpr int kFontIndex = 0;
 
 void Paint(HWND h) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  HWND parent = GetParent(h);
-  RECT client;
-  GetClientRect(h, &client);
-  DWORD style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
-  if ((style & SS_TYPEMASK) == SS_OWNERDRAW) {
-    DRAWITEMSTRUCT di{ODT_STATIC,
-                      static_cast<UINT>(GetDlgCtrlID(h)),
-                      0,
-                      ODA_DRAWENTIRE,
-                      IsWindowEnabled(h) ? 0u : ODS_DISABLED,
-                      h,
-                      dc,
-                      client,
-                      0};
-    if (parent != nullptr) {
-      SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID),
-                   reinterpret_cast<LPARAM>(&di));
-    }
-  } else {
-    PaintParentBackground(h, dc, WM_CTLCOLORSTATIC, client);
-  }
-  EndPaint(h, &ps);
+  const bool ownerDrawn = (GetWindowLongPtrW(h, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW;
+  PaintControl(h, ownerDrawn ? ODT_STATIC : 0, 0, WM_CTLCOLORSTATIC);
 }
 
 }  // namespace
