@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "gdi/icon_image.h"
 #include "kernel/utf.h"
-#include "platform/kernel_modules.h"
-#include "platform/kernel_resources.h"
-#include "platform/resource_images.h"
 #include "platform/user_rect.h"
 #include "platform/user_window.h"
 
@@ -22,29 +20,6 @@
 #include "display/x11/x11_display.h"
 
 namespace platform::x11 {
-namespace {
-
-// The pixels of icon group 128 of the program, as _NET_WM_ICON wants them: width, height, then
-// one straight-alpha ARGB value a pixel, each in a long. Empty when the program has no icon.
-std::vector<long> ProgramIcon() {
-  std::vector<long> out;
-  HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
-  IconPixels pixels;
-  if (icon == nullptr || !GetIconPixels(icon, &pixels)) return out;
-  out.reserve(2 + pixels.bgra.size() / 4);
-  out.push_back(pixels.width);
-  out.push_back(pixels.height);
-  for (std::size_t i = 0; i + 3 < pixels.bgra.size(); i += 4) {
-    const BYTE* p = pixels.bgra.data() + i;
-    out.push_back(static_cast<long>(static_cast<unsigned long>(p[3]) << 24 |
-                                    static_cast<unsigned long>(p[2]) << 16 |
-                                    static_cast<unsigned long>(p[1]) << 8 | p[0]));
-  }
-  return out;
-}
-
-}  // namespace
-
 X11Display::Shown* X11Display::ByWindow(XWindow window) {
   for (auto& [hwnd, s] : m_shown) {
     if (s.window == window) return &s;
@@ -90,7 +65,7 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
   s.viewable = false;
   s.grabbing = false;
 
-  // What stays for the window's life: its class, its protocols, its process and icon.
+  // What stays for the window's life: its class, its protocols and its process.
   std::string name = program_invocation_short_name;
   std::string className = name;
   if (!className.empty()) className[0] = static_cast<char>(std::toupper(className[0]));
@@ -100,15 +75,6 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
   const long pid = ::getpid();
   XChangeProperty(m_x, s.window, m_atoms[kNetWmPid], XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
-  if (!m_iconRead) {
-    m_icon = ProgramIcon();
-    m_iconRead = true;
-  }
-  if (!m_icon.empty()) {
-    XChangeProperty(m_x, s.window, m_atoms[kNetWmIcon], XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(m_icon.data()),
-                    static_cast<int>(m_icon.size()));
-  }
   ApplyInfo(s, nullptr);
   // Windows it owns that reached the server first are transient for it from now on.
   for (auto& [hwnd, owned] : m_shown) {
@@ -127,8 +93,28 @@ void X11Display::Destroy(Shown& s) {
   s.pixmap = 0;
 }
 
-// Title, owner, position, decorations and window-manager state from the window system's view;
-// `before` is what was applied last (null for a new X window).
+// The icon as _NET_WM_ICON wants it: width, height, then one straight-alpha ARGB value a pixel,
+// each in a long; empty for none. Every window of the program has the same icon, so the last
+// one converted is kept.
+const std::vector<long>& X11Display::NetWmIcon(const std::shared_ptr<const IconImage>& icon) {
+  if (icon == m_iconImage) return m_icon;
+  m_iconImage = icon;
+  m_icon.clear();
+  if (icon == nullptr) return m_icon;
+  m_icon.reserve(2 + icon->bgra.size() / 4);
+  m_icon.push_back(icon->width);
+  m_icon.push_back(icon->height);
+  for (std::size_t i = 0; i + 3 < icon->bgra.size(); i += 4) {
+    const BYTE* p = icon->bgra.data() + i;
+    m_icon.push_back(static_cast<long>(static_cast<unsigned long>(p[3]) << 24 |
+                                       static_cast<unsigned long>(p[2]) << 16 |
+                                       static_cast<unsigned long>(p[1]) << 8 | p[0]));
+  }
+  return m_icon;
+}
+
+// Title, icon, owner, position, decorations and window-manager state from the window system's
+// view; `before` is what was applied last (null for a new X window).
 void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
   const TopLevelInfo& info = s.info;
   if (before == nullptr || before->title != info.title) {
@@ -139,6 +125,16 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
                     bytes, length);
     XChangeProperty(m_x, s.window, XA_WM_NAME, m_atoms[kUtf8String], 8, PropModeReplace, bytes,
                     length);
+  }
+  if (before == nullptr || before->icon != info.icon) {
+    const std::vector<long>& icon = NetWmIcon(info.icon);
+    if (!icon.empty()) {
+      XChangeProperty(m_x, s.window, m_atoms[kNetWmIcon], XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(icon.data()),
+                      static_cast<int>(icon.size()));
+    } else if (before != nullptr) {
+      XDeleteProperty(m_x, s.window, m_atoms[kNetWmIcon]);
+    }
   }
   if (before == nullptr || before->owner != info.owner) {
     auto owner = m_shown.find(info.owner);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,6 +95,7 @@ class X11Display : public Display {
   void MakePixmap(Shown& s, int width, int height);
   void Create(Shown& s, int width, int height, bool argb);
   void Destroy(Shown& s);
+  const std::vector<long>& NetWmIcon(const std::shared_ptr<const IconImage>& icon);
   void ApplyInfo(Shown& s, const TopLevelInfo* before);
   void ApplyState(Shown& s);
   void ApplyGrab(Shown& s);
@@ -115,8 +117,8 @@ class X11Display : public Display {
   int m_fixesEventBase = 0;
   bool m_composited = false;
   DisplayInfo m_info;
+  std::shared_ptr<const IconImage> m_iconImage;  // the icon m_icon holds
   std::vector<long> m_icon;
-  bool m_iconRead = false;
   std::map<HWND, Shown> m_shown;
 };
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,15 @@ struct PresentMode {
   bool operator==(const PresentMode&) const = default;
 };
 
+// A window's icon, as a window manager shows it in its task bar and window switcher:
+// blue-green-red-alpha with straight (not premultiplied) alpha, rows top-down, width * 4 bytes a
+// row.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<BYTE> bgra;
+};
+
 // What a display may show of a top-level window besides its pixels.
 struct TopLevelInfo {
   HWND window = nullptr;
@@ -82,6 +92,9 @@ struct TopLevelInfo {
   bool topmost = false;
   bool active = false;    // the active window: keyboard input goes to it
   bool captured = false;  // it or one of its children holds the mouse capture
+  // The program's icon, one image shared by all its windows (compare the pointers); null when
+  // the program has none.
+  std::shared_ptr<const IconImage> icon;
 };
 
 // A captured screen: opaque blue-green-red-alpha, rows top-down, width * 4 bytes a row.
