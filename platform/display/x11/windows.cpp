@@ -13,13 +13,20 @@
 #include <vector>
 
 #include "kernel/utf.h"
-#include "platform/user_rect.h"
-#include "platform/user_window.h"
+#include "platform/window_styles.h"
 
 // Last: it brings in Xlib, whose macros must not reach the headers above.
 #include "display/x11/x11_display.h"
 
 namespace platform::x11 {
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
 X11Display::Shown* X11Display::ByWindow(XWindow window) {
   for (auto& [hwnd, s] : m_shown) {
     if (s.window == window) return &s;
@@ -152,7 +159,7 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
   }
   const int width = info.rect.right - info.rect.left;
   const int height = info.rect.bottom - info.rect.top;
-  if (before == nullptr || !EqualRect(&before->rect, &info.rect)) {
+  if (before == nullptr || !SameRect(before->rect, info.rect)) {
     // The window system places the window: the position is the program's own, the size fixed.
     XSizeHints size{};
     size.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
@@ -293,10 +300,12 @@ void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMo
                   static_cast<unsigned>(pixels.height));
     area = RECT{0, 0, pixels.width, pixels.height};
   }
-  RECT whole{0, 0, pixels.width, pixels.height};
-  IntersectRect(&area, &area, &whole);
+  area.left = std::max<LONG>(area.left, 0);
+  area.top = std::max<LONG>(area.top, 0);
+  area.right = std::min<LONG>(area.right, pixels.width);
+  area.bottom = std::min<LONG>(area.bottom, pixels.height);
 
-  if (!IsRectEmpty(&area)) {
+  if (area.left < area.right && area.top < area.bottom) {
     // The premultiplied blue-green-red-alpha bytes are X's 32-bit pixels in LSB-first order;
     // for a 24-bit visual the alpha byte is padding.
     XImage* image =

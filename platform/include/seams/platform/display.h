@@ -41,7 +41,7 @@ struct InputEvent {
     kClose,  // the person asked the window manager to close `window`: it receives WM_CLOSE
   };
   Kind kind = Kind::kPointerMove;
-  UINT key = 0;           // virtual key of kKeyDown and kKeyUp
+  UINT key = 0;           // virtual key of kKeyDown and kKeyUp (platform/virtual_keys.h)
   int button = 0;         // of kButtonDown and kButtonUp
   POINT at{0, 0};         // screen position of pointer and button events
   HWND window = nullptr;  // of kClose
@@ -87,6 +87,7 @@ struct TopLevelInfo {
   RECT rect{0, 0, 0, 0};  // screen coordinates
   HWND owner = nullptr;
   std::u16string title;
+  // Styles as platform/window_styles.h names them.
   DWORD style = 0;    // WS_POPUP, WS_CAPTION, ...
   DWORD exStyle = 0;  // WS_EX_TOPMOST, WS_EX_APPWINDOW, WS_EX_LAYERED, ...
   bool topmost = false;
