@@ -2,8 +2,9 @@
 // The seam sits at the top-level window, not at a framebuffer, because a real window server
 // (X) stacks and composes windows itself. The window system stays the only judge of z-order,
 // activation, focus, capture and hit-testing; a display only shows what it is told and reports
-// input. Implementations: the headless display (platform/headless_display.h), which composes
-// the screen in memory, and later a display on an X server.
+// input. Implementations: the headless display (platform/display/headless/, header
+// platform/headless_display.h), which composes the screen in memory, and the X11 display
+// (platform/display/x11/), which shows each top-level window as a window on an X server.
 //
 // This header is the platform's own surface for hosts, tests and the demo; the system's code
 // never includes it.
