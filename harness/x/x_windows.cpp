@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <climits>
+
 namespace harness {
 namespace {
 
@@ -93,6 +95,23 @@ std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+std::vector<unsigned long> IconOf(const XConnection& x, ::Window window) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> icon;
+  if (XGetWindowProperty(x.Get(), window, x.Intern("_NET_WM_ICON"), 0, LONG_MAX / 4, False,
+                         XA_CARDINAL, &actualType, &format, &count, &after, &data) == Success &&
+      actualType == XA_CARDINAL && format == 32 && data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    icon.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return icon;
 }
 
 void SendDeleteWindow(const XConnection& x, ::Window window) {

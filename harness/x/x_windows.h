@@ -1,6 +1,6 @@
 // The top-level windows of a started program, found by their _NET_WM_PID among the root's
 // mapped children, and what a window manager would read of them (place, size, depth, title,
-// WM_CLASS); and the window manager's close request.
+// WM_CLASS, icon); and the window manager's close request.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +34,10 @@ void WatchTopLevels(const XConnection& x);
 // The viewable children of the root whose _NET_WM_PID is `pid`, bottom to top. From then on
 // their focus changes, too, wake XConnection::WaitUntil.
 std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid);
+
+// The window's _NET_WM_ICON: width, height, then one ARGB value a pixel, each in the low 32 bits
+// of its item as Xlib hands them over; empty when it has none.
+std::vector<unsigned long> IconOf(const XConnection& x, ::Window window);
 
 // A WM_PROTOCOLS client message carrying WM_DELETE_WINDOW, as a window manager sends it when
 // its close is chosen.

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "gdi/dc.h"
+#include "gdi/icon_image.h"
 #include "kernel/pixel_memory.h"
 #include "platform/host.h"
 #include "platform/win32.h"
@@ -76,7 +77,28 @@ TopLevelInfo InfoOf(const Window& w) {
 bool Same(const TopLevelInfo& a, const TopLevelInfo& b) {
   return EqualRect(&a.rect, &b.rect) && a.owner == b.owner && a.title == b.title &&
          a.style == b.style && a.exStyle == b.exStyle && a.topmost == b.topmost &&
-         a.active == b.active && a.captured == b.captured;
+         a.active == b.active && a.captured == b.captured && a.icon == b.icon;
+}
+
+// The program's icon (icon group 128 of its module) for the display to show with its windows;
+// null when it has none. LoadIconW gives one handle a module and name, so the pixels are copied
+// once a handle and every window shares them. The lookup is the window system's own, not the
+// program's: the last error stays as the program left it.
+std::shared_ptr<const IconImage> ProgramIcon() {
+  static HICON copied = nullptr;
+  static std::shared_ptr<const IconImage> image;
+  const DWORD error = GetLastError();
+  HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
+  SetLastError(error);
+  if (icon != copied) {
+    IconPixels pixels;
+    image = icon != nullptr && GetIconPixels(icon, &pixels)
+                ? std::make_shared<const IconImage>(
+                      IconImage{pixels.width, pixels.height, std::move(pixels.bgra)})
+                : nullptr;
+    copied = icon;
+  }
+  return image;
 }
 
 Window* TopOf(HWND hwnd) {
@@ -188,10 +210,12 @@ void PresentPending() {
     Window* w = Find(h);
     if (w == nullptr || !Presentable(*w)) continue;
     stacking.push_back(h);
-    const TopLevelInfo info = InfoOf(*w);
-    const PresentMode mode = ModeOf(*w);
     auto told = record.shown.find(h);
     const bool fresh = told == record.shown.end();
+    TopLevelInfo info = InfoOf(*w);
+    // The icon is looked up when the window is shown and kept while it stays shown.
+    info.icon = fresh ? ProgramIcon() : told->second.info.icon;
+    const PresentMode mode = ModeOf(*w);
     if (fresh || !Same(told->second.info, info)) display.TopLevelChanged(info);
     WindowSurface* surface = SurfaceOf(*w);
     if (surface != nullptr && (fresh || !(told->second.mode == mode))) {

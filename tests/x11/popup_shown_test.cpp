@@ -1,5 +1,5 @@
 // The popup as it shows on an X server: two windows of the program, centred in the work area,
-// described to a window manager (class, process, owner), the keyboard focus on them, the
+// described to a window manager (class, process, icon, owner), the keyboard focus on them, the
 // preselected button hot and the rim showing the desktop; the Sleep caption follows Snapwake
 // within one probe of the simulator's switch.
 #include <X11/keysym.h>
@@ -26,6 +26,13 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
     EXPECT_FALSE(w->overrideRedirect);
     EXPECT_EQ(w->resName, "quillon");
     EXPECT_EQ(w->resClass, "Quillon");
+    // The program's icon, the 32-pixel image of its group 128, with opaque pixels in it.
+    const std::vector<unsigned long> icon = harness::IconOf(x, w->id);
+    ASSERT_EQ(icon.size(), 2u + 32 * 32);
+    EXPECT_EQ(icon[0], 32u);
+    EXPECT_EQ(icon[1], 32u);
+    EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.end(),
+                            [](unsigned long argb) { return (argb >> 24 & 0xFF) == 0xFF; }));
   }
   // The dialog is owned by the translucent backdrop.
   EXPECT_EQ(popup.dialog.transientFor, popup.backdrop.id);

@@ -4,7 +4,7 @@
 
 #include <X11/keysym.h>
 
-#include "platform/user_input.h"
+#include "platform/virtual_keys.h"
 
 namespace platform {
 

@@ -3,15 +3,14 @@
 
 #include <cstddef>
 
-#include "platform/gdi.h"
-
 namespace platform {
 namespace {
 
+// The key is a COLORREF (0x00BBGGRR); the pixels are blue, green, red, alpha.
 bool SeeThrough(const BYTE* p, const PresentMode& mode) {
   if (mode.perPixelAlpha && p[3] == 0) return true;
-  return mode.colorKey && p[0] == GetBValue(mode.key) && p[1] == GetGValue(mode.key) &&
-         p[2] == GetRValue(mode.key);
+  return mode.colorKey && p[0] == static_cast<BYTE>(mode.key >> 16) &&
+         p[1] == static_cast<BYTE>(mode.key >> 8) && p[2] == static_cast<BYTE>(mode.key);
 }
 
 }  // namespace

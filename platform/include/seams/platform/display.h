@@ -2,8 +2,9 @@
 // The seam sits at the top-level window, not at a framebuffer, because a real window server
 // (X) stacks and composes windows itself. The window system stays the only judge of z-order,
 // activation, focus, capture and hit-testing; a display only shows what it is told and reports
-// input. Implementations: the headless display (platform/headless_display.h), which composes
-// the screen in memory, and later a display on an X server.
+// input. Implementations: the headless display (platform/display/headless/, header
+// platform/headless_display.h), which composes the screen in memory, and the X11 display
+// (platform/display/x11/), which shows each top-level window as a window on an X server.
 //
 // This header is the platform's own surface for hosts, tests and the demo; the system's code
 // never includes it.
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ struct InputEvent {
     kClose,  // the person asked the window manager to close `window`: it receives WM_CLOSE
   };
   Kind kind = Kind::kPointerMove;
-  UINT key = 0;           // virtual key of kKeyDown and kKeyUp
+  UINT key = 0;           // virtual key of kKeyDown and kKeyUp (platform/virtual_keys.h)
   int button = 0;         // of kButtonDown and kButtonUp
   POINT at{0, 0};         // screen position of pointer and button events
   HWND window = nullptr;  // of kClose
@@ -70,17 +72,30 @@ struct PresentMode {
   bool operator==(const PresentMode&) const = default;
 };
 
+// A window's icon, as a window manager shows it in its task bar and window switcher:
+// blue-green-red-alpha with straight (not premultiplied) alpha, rows top-down, width * 4 bytes a
+// row.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<BYTE> bgra;
+};
+
 // What a display may show of a top-level window besides its pixels.
 struct TopLevelInfo {
   HWND window = nullptr;
   RECT rect{0, 0, 0, 0};  // screen coordinates
   HWND owner = nullptr;
   std::u16string title;
+  // Styles as platform/window_styles.h names them.
   DWORD style = 0;    // WS_POPUP, WS_CAPTION, ...
   DWORD exStyle = 0;  // WS_EX_TOPMOST, WS_EX_APPWINDOW, WS_EX_LAYERED, ...
   bool topmost = false;
   bool active = false;    // the active window: keyboard input goes to it
   bool captured = false;  // it or one of its children holds the mouse capture
+  // The program's icon, one image shared by all its windows (compare the pointers); null when
+  // the program has none.
+  std::shared_ptr<const IconImage> icon;
 };
 
 // A captured screen: opaque blue-green-red-alpha, rows top-down, width * 4 bytes a row.

@@ -31,5 +31,7 @@
 #include "platform/user_metrics.h"
 #include "platform/user_rect.h"
 #include "platform/user_window.h"
+#include "platform/virtual_keys.h"
 #include "platform/win_types.h"
+#include "platform/window_styles.h"
 #include "platform/wts_session.h"

@@ -1,0 +1,125 @@
+// The X11 display's events: the wait for the server's events (or the host's wake descriptor, or
+// the next timer), and each event as the window system's input (keys, buttons, pointer motion, a
+// window manager's close) or as news for the display itself (a window mapped or unmapped, the
+// work area or dpi changed, a compositor come or gone).
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "display/x11/keys.h"
+
+// Last: it brings in Xlib, whose macros must not reach the headers above.
+#include "display/x11/x11_display.h"
+
+namespace platform::x11 {
+
+std::vector<InputEvent> X11Display::WaitForEvents(std::optional<std::uint64_t> timeoutMs) {
+  std::vector<InputEvent> out;
+  MapPending();
+  XFlush(m_x);
+  if (XPending(m_x) == 0) {
+    // The connection and the host's wake descriptor (poll skips a negative one).
+    pollfd p[2] = {{ConnectionNumber(m_x), POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
+    const int wait =
+        timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
+    if (::poll(p, 2, wait) < 0 && errno != EINTR) return out;
+  }
+  while (XPending(m_x) > 0) {
+    XEvent e;
+    XNextEvent(m_x, &e);
+    Translate(e, &out);
+  }
+  return out;
+}
+
+void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {
+  auto pointerTo = [out](int x, int y) {
+    // Motion that the loop has not yet seen collapses into its latest position.
+    if (!out->empty() && out->back().kind == InputEvent::Kind::kPointerMove) {
+      out->back().at = POINT{x, y};
+      return;
+    }
+    InputEvent move;
+    move.kind = InputEvent::Kind::kPointerMove;
+    move.at = POINT{x, y};
+    out->push_back(move);
+  };
+  switch (e.type) {
+    case KeyPress:
+    case KeyRelease: {
+      // The unshifted level, so that Shift+Tab is Tab with Shift held.
+      const KeySym sym = XkbKeycodeToKeysym(m_x, static_cast<KeyCode>(e.xkey.keycode), 0, 0);
+      const UINT vk = VirtualKeyOfKeysym(sym);
+      if (vk == 0) return;
+      InputEvent key;
+      key.kind = e.type == KeyPress ? InputEvent::Kind::kKeyDown : InputEvent::Kind::kKeyUp;
+      key.key = vk;
+      out->push_back(key);
+      return;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+      // X numbers left, middle, right as 1, 2, 3; 4 and up are wheel steps.
+      static const int kButton[4] = {-1, 0, 2, 1};
+      if (e.xbutton.button < 1 || e.xbutton.button > 3) return;
+      InputEvent press;
+      press.kind =
+          e.type == ButtonPress ? InputEvent::Kind::kButtonDown : InputEvent::Kind::kButtonUp;
+      press.button = kButton[e.xbutton.button];
+      press.at = POINT{e.xbutton.x_root, e.xbutton.y_root};
+      out->push_back(press);
+      return;
+    }
+    case MotionNotify:
+      pointerTo(e.xmotion.x_root, e.xmotion.y_root);
+      return;
+    case EnterNotify:
+    case LeaveNotify:
+      // Leaving for another program's window reports where the pointer went, so the window
+      // system sees it leave.
+      pointerTo(e.xcrossing.x_root, e.xcrossing.y_root);
+      return;
+    case MapNotify:
+      if (Shown* s = ByWindow(e.xmap.window)) {
+        s->viewable = true;
+        if (s->info.active) Focus(*s);
+        ApplyGrab(*s);
+      }
+      return;
+    case UnmapNotify:
+      if (Shown* s = ByWindow(e.xunmap.window)) s->viewable = false;
+      return;
+    case ClientMessage:
+      if (e.xclient.message_type == m_atoms[kWmProtocols] &&
+          static_cast<Atom>(e.xclient.data.l[0]) == m_atoms[kWmDeleteWindow]) {
+        if (Shown* s = ByWindow(e.xclient.window)) {
+          InputEvent close;
+          close.kind = InputEvent::Kind::kClose;
+          close.window = s->info.window;
+          out->push_back(close);
+        }
+      }
+      return;
+    case PropertyNotify:
+      if (e.xproperty.window == m_root && (e.xproperty.atom == m_atoms[kNetWorkarea] ||
+                                           e.xproperty.atom == m_atoms[kNetCurrentDesktop] ||
+                                           e.xproperty.atom == m_atoms[kResourceManager])) {
+        ReadInfo();
+      }
+      return;
+    default:
+      if (m_fixes && e.type == m_fixesEventBase + XFixesSelectionNotify) {
+        const bool composited = ReadComposited();
+        if (composited == m_composited) return;
+        m_composited = composited;
+        for (auto& [hwnd, s] : m_shown) {
+          if (s.window != 0 && s.mode.perPixelAlpha) ApplyShapes(s);
+        }
+      }
+      return;
+  }
+}
+
+}  // namespace platform::x11

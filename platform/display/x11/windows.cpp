@@ -1,0 +1,352 @@
+// The X11 display's windows: one X window a shown top-level window, with a server-side pixmap
+// of its pixels as its background; creating and destroying them, new pixels (Present), what the
+// window manager is told of them (title, owner, size, decorations, state, opacity), their
+// shapes, their stacking and their mapping.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/utf.h"
+#include "platform/window_styles.h"
+
+// Last: it brings in Xlib, whose macros must not reach the headers above.
+#include "display/x11/x11_display.h"
+
+namespace platform::x11 {
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+X11Display::Shown* X11Display::ByWindow(XWindow window) {
+  for (auto& [hwnd, s] : m_shown) {
+    if (s.window == window) return &s;
+  }
+  return nullptr;
+}
+
+Visual* X11Display::VisualOf(bool argb) const {
+  return argb ? m_argbVisual : DefaultVisual(m_x, m_screen);
+}
+
+int X11Display::DepthOf(bool argb) const {
+  return argb ? 32 : DefaultDepth(m_x, m_screen);
+}
+
+// The window's pixmap (and its GC) at this size, in place of any it had.
+void X11Display::MakePixmap(Shown& s, int width, int height) {
+  if (s.gc != nullptr) XFreeGC(m_x, s.gc);
+  if (s.pixmap != 0) XFreePixmap(m_x, s.pixmap);
+  s.pixmap = XCreatePixmap(m_x, m_root, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                           static_cast<unsigned>(DepthOf(s.argb)));
+  s.gc = XCreateGC(m_x, s.pixmap, 0, nullptr);
+  s.width = width;
+  s.height = height;
+}
+
+void X11Display::Create(Shown& s, int width, int height, bool argb) {
+  Destroy(s);
+  s.argb = argb;
+  MakePixmap(s, width, height);
+  XSetWindowAttributes a{};
+  a.background_pixmap = s.pixmap;
+  a.border_pixel = 0;
+  a.colormap = argb ? m_argbColormap : DefaultColormap(m_x, m_screen);
+  a.bit_gravity = NorthWestGravity;
+  a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+  s.window =
+      XCreateWindow(m_x, m_root, s.info.rect.left, s.info.rect.top, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, DepthOf(argb), InputOutput, VisualOf(argb),
+                    CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask, &a);
+  s.mapped = false;
+  s.viewable = false;
+  s.grabbing = false;
+
+  // What stays for the window's life: its class, its protocols and its process.
+  std::string name = program_invocation_short_name;
+  std::string className = name;
+  if (!className.empty()) className[0] = static_cast<char>(std::toupper(className[0]));
+  XClassHint hint{name.data(), className.data()};
+  XSetClassHint(m_x, s.window, &hint);
+  XSetWMProtocols(m_x, s.window, &m_atoms[kWmDeleteWindow], 1);
+  const long pid = ::getpid();
+  XChangeProperty(m_x, s.window, m_atoms[kNetWmPid], XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  ApplyInfo(s, nullptr);
+  // Windows it owns that reached the server first are transient for it from now on.
+  for (auto& [hwnd, owned] : m_shown) {
+    if (owned.info.owner == s.info.window && owned.window != 0) {
+      XSetTransientForHint(m_x, owned.window, s.window);
+    }
+  }
+}
+
+void X11Display::Destroy(Shown& s) {
+  if (s.window != 0) XDestroyWindow(m_x, s.window);
+  if (s.gc != nullptr) XFreeGC(m_x, s.gc);
+  if (s.pixmap != 0) XFreePixmap(m_x, s.pixmap);
+  s.window = 0;
+  s.gc = nullptr;
+  s.pixmap = 0;
+}
+
+// The icon as _NET_WM_ICON wants it: width, height, then one straight-alpha ARGB value a pixel,
+// each in a long; empty for none. Every window of the program has the same icon, so the last
+// one converted is kept.
+const std::vector<long>& X11Display::NetWmIcon(const std::shared_ptr<const IconImage>& icon) {
+  if (icon == m_iconImage) return m_icon;
+  m_iconImage = icon;
+  m_icon.clear();
+  if (icon == nullptr) return m_icon;
+  m_icon.reserve(2 + icon->bgra.size() / 4);
+  m_icon.push_back(icon->width);
+  m_icon.push_back(icon->height);
+  for (std::size_t i = 0; i + 3 < icon->bgra.size(); i += 4) {
+    const BYTE* p = icon->bgra.data() + i;
+    m_icon.push_back(static_cast<long>(static_cast<unsigned long>(p[3]) << 24 |
+                                       static_cast<unsigned long>(p[2]) << 16 |
+                                       static_cast<unsigned long>(p[1]) << 8 | p[0]));
+  }
+  return m_icon;
+}
+
+// Title, icon, owner, position, decorations and window-manager state from the window system's
+// view; `before` is what was applied last (null for a new X window).
+void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
+  const TopLevelInfo& info = s.info;
+  if (before == nullptr || before->title != info.title) {
+    const std::string title = Utf16ToUtf8(info.title);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    const int length = static_cast<int>(title.size());
+    XChangeProperty(m_x, s.window, m_atoms[kNetWmName], m_atoms[kUtf8String], 8, PropModeReplace,
+                    bytes, length);
+    XChangeProperty(m_x, s.window, XA_WM_NAME, m_atoms[kUtf8String], 8, PropModeReplace, bytes,
+                    length);
+  }
+  if (before == nullptr || before->icon != info.icon) {
+    const std::vector<long>& icon = NetWmIcon(info.icon);
+    if (!icon.empty()) {
+      XChangeProperty(m_x, s.window, m_atoms[kNetWmIcon], XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(icon.data()),
+                      static_cast<int>(icon.size()));
+    } else if (before != nullptr) {
+      XDeleteProperty(m_x, s.window, m_atoms[kNetWmIcon]);
+    }
+  }
+  if (before == nullptr || before->owner != info.owner) {
+    auto owner = m_shown.find(info.owner);
+    if (owner != m_shown.end() && owner->second.window != 0) {
+      XSetTransientForHint(m_x, s.window, owner->second.window);
+    } else if (before != nullptr) {
+      XDeleteProperty(m_x, s.window, XA_WM_TRANSIENT_FOR);
+    }
+  }
+  if (before == nullptr || before->style != info.style) {
+    // _MOTIF_WM_HINTS: flags (2: decorations given), functions, decorations, input mode, status.
+    const long motif[5] = {2, 0, (info.style & WS_CAPTION) == WS_CAPTION ? 1 : 0, 0, 0};
+    XChangeProperty(m_x, s.window, m_atoms[kMotifWmHints], m_atoms[kMotifWmHints], 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
+  }
+  const int width = info.rect.right - info.rect.left;
+  const int height = info.rect.bottom - info.rect.top;
+  if (before == nullptr || !SameRect(before->rect, info.rect)) {
+    // The window system places the window: the position is the program's own, the size fixed.
+    XSizeHints size{};
+    size.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+    size.x = info.rect.left;
+    size.y = info.rect.top;
+    size.width = size.min_width = size.max_width = width;
+    size.height = size.min_height = size.max_height = height;
+    XSetWMNormalHints(m_x, s.window, &size);
+    if (before != nullptr) {
+      XMoveResizeWindow(m_x, s.window, info.rect.left, info.rect.top,
+                        static_cast<unsigned>(std::max(width, 1)),
+                        static_cast<unsigned>(std::max(height, 1)));
+    }
+  }
+  if (before == nullptr || before->topmost != info.topmost ||
+      (before->exStyle & WS_EX_APPWINDOW) != (info.exStyle & WS_EX_APPWINDOW)) {
+    ApplyState(s);
+  }
+  if (info.active && (before == nullptr || !before->active)) Focus(s);
+  ApplyGrab(s);
+}
+
+// _NET_WM_STATE: above the others when topmost, off the taskbar unless WS_EX_APPWINDOW. Before
+// the window is mapped the property speaks; afterwards the window manager is asked.
+void X11Display::ApplyState(Shown& s) {
+  const bool above = s.info.topmost;
+  const bool skipTaskbar = (s.info.exStyle & WS_EX_APPWINDOW) == 0;
+  std::vector<Atom> state;
+  if (above) state.push_back(m_atoms[kNetWmStateAbove]);
+  if (skipTaskbar) state.push_back(m_atoms[kNetWmStateSkipTaskbar]);
+  XChangeProperty(m_x, s.window, m_atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state.data()),
+                  static_cast<int>(state.size()));
+  if (!s.viewable) return;
+  const std::pair<Atom, bool> changes[] = {{m_atoms[kNetWmStateAbove], above},
+                                           {m_atoms[kNetWmStateSkipTaskbar], skipTaskbar}};
+  for (const auto& [atom, on] : changes) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = s.window;
+    e.xclient.message_type = m_atoms[kNetWmState];
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+    e.xclient.data.l[1] = static_cast<long>(atom);
+    e.xclient.data.l[3] = 1;  // asked by a normal application
+    XSendEvent(m_x, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+}
+
+// Without a window manager the focus would follow the pointer: the active window takes it.
+void X11Display::Focus(Shown& s) {
+  if (s.viewable) XSetInputFocus(m_x, s.window, RevertToParent, CurrentTime);
+}
+
+void X11Display::ApplyShapes(Shown& s) {
+  if (!m_shape) return;
+  if (s.solid.empty() && !HasSeeThroughPixels(s.mode)) {
+    XShapeCombineMask(m_x, s.window, ShapeBounding, 0, 0, 0, ShapeSet);
+    XShapeCombineMask(m_x, s.window, ShapeInput, 0, 0, 0, ShapeSet);
+    return;
+  }
+  std::vector<XRectangle> rects;
+  rects.reserve(s.solid.size());
+  for (const ShapeRect& r : s.solid) {
+    rects.push_back(XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                               static_cast<unsigned short>(r.width),
+                               static_cast<unsigned short>(r.height)});
+  }
+  XShapeCombineRectangles(m_x, s.window, ShapeInput, 0, 0, rects.data(),
+                          static_cast<int>(rects.size()), ShapeSet, YXBanded);
+  // A compositor blends per-pixel alpha itself; without one, and for a colour key always, the
+  // see-through pixels are cut out of what is shown.
+  if (s.mode.colorKey || !m_composited) {
+    XShapeCombineRectangles(m_x, s.window, ShapeBounding, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, YXBanded);
+  } else {
+    XShapeCombineMask(m_x, s.window, ShapeBounding, 0, 0, 0, ShapeSet);
+  }
+}
+
+// A constant alpha below 255 asks the compositor for that opacity (no compositor: opaque).
+void X11Display::ApplyOpacity(Shown& s) {
+  if (s.mode.constantAlpha == 255) {
+    XDeleteProperty(m_x, s.window, m_atoms[kNetWmWindowOpacity]);
+    return;
+  }
+  const long opacity =
+      static_cast<long>(static_cast<unsigned long>(s.mode.constantAlpha) * 0xFFFFFFFFul / 255);
+  XChangeProperty(m_x, s.window, m_atoms[kNetWmWindowOpacity], XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&opacity), 1);
+}
+
+void X11Display::TopLevelChanged(const TopLevelInfo& info) {
+  Shown& s = m_shown[info.window];
+  const TopLevelInfo before = s.info;
+  s.info = info;
+  if (s.window != 0) ApplyInfo(s, &before);
+}
+
+void X11Display::Restack(const std::vector<HWND>& frontToBack) {
+  std::vector<XWindow> windows;
+  for (HWND h : frontToBack) {
+    auto it = m_shown.find(h);
+    if (it != m_shown.end() && it->second.window != 0) windows.push_back(it->second.window);
+  }
+  if (windows.empty()) return;
+  XRaiseWindow(m_x, windows.front());
+  XRestackWindows(m_x, windows.data(), static_cast<int>(windows.size()));
+  MapPending();
+}
+
+// New windows are mapped once they have their pixels and their place in the stacking order, so
+// that none shows for a moment above a window it belongs under.
+void X11Display::MapPending() {
+  for (auto& [hwnd, s] : m_shown) {
+    if (s.window != 0 && !s.mapped) {
+      XMapWindow(m_x, s.window);
+      s.mapped = true;
+    }
+  }
+}
+
+void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMode& mode,
+                         const RECT& dirty) {
+  if (pixels.width <= 0 || pixels.height <= 0) return;
+  Shown& s = m_shown[window];
+  if (s.info.window == nullptr) s.info.window = window;
+  const bool argb = mode.perPixelAlpha && m_argbVisual != nullptr;
+  RECT area = dirty;
+  if (s.window == 0 || s.argb != argb) {
+    Create(s, pixels.width, pixels.height, argb);
+    area = RECT{0, 0, pixels.width, pixels.height};
+  } else if (s.width != pixels.width || s.height != pixels.height) {
+    // A new size: a new pixmap behind the same window.
+    MakePixmap(s, pixels.width, pixels.height);
+    XSetWindowBackgroundPixmap(m_x, s.window, s.pixmap);
+    XResizeWindow(m_x, s.window, static_cast<unsigned>(pixels.width),
+                  static_cast<unsigned>(pixels.height));
+    area = RECT{0, 0, pixels.width, pixels.height};
+  }
+  area.left = std::max<LONG>(area.left, 0);
+  area.top = std::max<LONG>(area.top, 0);
+  area.right = std::min<LONG>(area.right, pixels.width);
+  area.bottom = std::min<LONG>(area.bottom, pixels.height);
+
+  if (area.left < area.right && area.top < area.bottom) {
+    // The premultiplied blue-green-red-alpha bytes are X's 32-bit pixels in LSB-first order;
+    // for a 24-bit visual the alpha byte is padding.
+    XImage* image =
+        XCreateImage(m_x, VisualOf(argb), static_cast<unsigned>(DepthOf(argb)), ZPixmap, 0,
+                     const_cast<char*>(reinterpret_cast<const char*>(pixels.pixels)),
+                     static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32,
+                     static_cast<int>(pixels.stride));
+    if (image != nullptr) {
+      image->byte_order = LSBFirst;
+      XPutImage(m_x, s.pixmap, s.gc, image, area.left, area.top, area.left, area.top,
+                static_cast<unsigned>(area.right - area.left),
+                static_cast<unsigned>(area.bottom - area.top));
+      image->data = nullptr;  // the caller's pixels
+      XDestroyImage(image);
+    }
+    // The background pixmap changed: show the new part.
+    XClearArea(m_x, s.window, area.left, area.top, static_cast<unsigned>(area.right - area.left),
+               static_cast<unsigned>(area.bottom - area.top), False);
+  }
+
+  const bool modeChanged = !(s.mode == mode);
+  s.mode = mode;
+  if (HasSeeThroughPixels(mode)) {
+    std::vector<ShapeRect> solid = SolidRects(pixels, mode);
+    if (modeChanged || solid != s.solid) {
+      s.solid = std::move(solid);
+      ApplyShapes(s);
+    }
+  } else if (modeChanged || !s.solid.empty()) {
+    s.solid.clear();
+    ApplyShapes(s);
+  }
+  if (modeChanged) ApplyOpacity(s);
+}
+
+void X11Display::Withdraw(HWND window) {
+  auto it = m_shown.find(window);
+  if (it == m_shown.end()) return;
+  Destroy(it->second);
+  m_shown.erase(it);
+  XFlush(m_x);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,125 @@
+// The X11 display's private header: the X11Display class, which the folder's files define by
+// concern (display.cpp the connection, windows.cpp the X windows and their pixels, events.cpp
+// the server's events as input, screen.cpp what the screen is and shows, grabs.cpp the pointer
+// and keyboard grabs and the screen saver), and the Xlib headers they all need.
+//
+// Include it last: Xlib's macros (None, Bool, Status, True, False) would otherwise reach the
+// platform's headers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "display/x11/shape.h"
+#include "platform/display.h"
+
+// Xlib after the platform's headers, for the same reason.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+// X's own BOOL (a byte, from Xmd.h) would clash with the platform's.
+#define BOOL XBOOL
+#include <X11/extensions/dpms.h>
+#undef BOOL
+#include <X11/extensions/shape.h>
+
+namespace platform::x11 {
+
+using XDisplay = ::Display;
+using XWindow = ::Window;
+
+enum AtomIndex {
+  kWmProtocols,
+  kWmDeleteWindow,
+  kNetWmName,
+  kUtf8String,
+  kNetWmPid,
+  kNetWmIcon,
+  kNetWmState,
+  kNetWmStateAbove,
+  kNetWmStateSkipTaskbar,
+  kNetWmWindowOpacity,
+  kNetWorkarea,
+  kNetCurrentDesktop,
+  kMotifWmHints,
+  kResourceManager,
+  kCompositorSelection,
+  kAtomCount
+};
+
+class X11Display : public Display {
+ public:
+  explicit X11Display(XDisplay* display);
+  ~X11Display() override;
+  X11Display(const X11Display&) = delete;
+  X11Display& operator=(const X11Display&) = delete;
+
+  DisplayInfo Info() const override { return m_info; }
+  POINT PointerStart() override;
+  void TopLevelChanged(const TopLevelInfo& info) override;
+  void Restack(const std::vector<HWND>& frontToBack) override;
+  void Present(HWND window, const SurfaceView& pixels, const PresentMode& mode,
+               const RECT& dirty) override;
+  void Withdraw(HWND window) override;
+  std::vector<InputEvent> WaitForEvents(std::optional<std::uint64_t> timeoutMs) override;
+  bool Capture(Frame* frame) override;
+  bool KeyboardHeldElsewhere() override;
+  void WakeScreen() override;
+
+ private:
+  struct Shown {
+    TopLevelInfo info;
+    PresentMode mode;
+    XWindow window = 0;
+    Pixmap pixmap = 0;
+    GC gc = nullptr;
+    bool argb = false;
+    int width = 0;
+    int height = 0;
+    bool mapped = false;  // asked to be shown
+    bool viewable = false;
+    bool grabbing = false;
+    std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
+  };
+
+  void ReadInfo();
+  bool ReadComposited();
+  Visual* VisualOf(bool argb) const;
+  int DepthOf(bool argb) const;
+  void MakePixmap(Shown& s, int width, int height);
+  void Create(Shown& s, int width, int height, bool argb);
+  void Destroy(Shown& s);
+  const std::vector<long>& NetWmIcon(const std::shared_ptr<const IconImage>& icon);
+  void ApplyInfo(Shown& s, const TopLevelInfo* before);
+  void ApplyState(Shown& s);
+  void ApplyGrab(Shown& s);
+  void ApplyShapes(Shown& s);
+  void ApplyOpacity(Shown& s);
+  void Focus(Shown& s);
+  void MapPending();
+  void Translate(const XEvent& e, std::vector<InputEvent>* out);
+  Shown* ByWindow(XWindow window);
+
+  XDisplay* m_x;
+  int m_screen;
+  XWindow m_root;
+  Atom m_atoms[kAtomCount] = {};
+  Visual* m_argbVisual = nullptr;
+  Colormap m_argbColormap = 0;
+  bool m_shape = false;
+  bool m_fixes = false;
+  int m_fixesEventBase = 0;
+  bool m_composited = false;
+  DisplayInfo m_info;
+  std::shared_ptr<const IconImage> m_iconImage;  // the icon m_icon holds
+  std::vector<long> m_icon;
+  std::map<HWND, Shown> m_shown;
+};
+
+}  // namespace platform::x11
