@@ -214,7 +214,7 @@ void PresentPending() {
     const bool fresh = told == record.shown.end();
     TopLevelInfo info = InfoOf(*w);
     // The icon is looked up when the window is shown and kept while it stays shown.
-    info.icon = fresh ? ProgramIcon() : told->second.info.icon;
+    if (display.ShowsIcons()) info.icon = fresh ? ProgramIcon() : told->second.info.icon;
     const PresentMode mode = ModeOf(*w);
     if (fresh || !Same(told->second.info, info)) display.TopLevelChanged(info);
     WindowSurface* surface = SurfaceOf(*w);

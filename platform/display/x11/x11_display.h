@@ -70,6 +70,7 @@ class X11Display : public Display {
   std::vector<InputEvent> WaitForEvents(std::optional<std::uint64_t> timeoutMs) override;
   bool Capture(Frame* frame) override;
   bool KeyboardHeldElsewhere() override;
+  bool ShowsIcons() const override { return true; }
   void WakeScreen() override;
 
  private:

@@ -154,6 +154,9 @@ class Display {
   // Whether another program holds the keyboard (a screen locker does), so that nothing shown
   // here could be answered.
   virtual bool KeyboardHeldElsewhere() { return false; }
+  // Whether the display shows the program's icon (TopLevelInfo::icon) with its windows; the
+  // window system looks the icon up only for a display that does.
+  virtual bool ShowsIcons() const { return false; }
   // Turns the screen on where it was blanked and restarts the wait before it blanks again
   // (SetThreadExecutionState with ES_DISPLAY_REQUIRED).
   virtual void WakeScreen() {}
