@@ -130,6 +130,7 @@ int Inhibitor::OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bu
   auto& self = *static_cast<Inhibitor*>(userdata);
   if (*newOwner == '\0') {
     self.Release();  // the inhibitor died with the logind that gave it
+    std::fprintf(stderr, "quillon-powerkey: logind has gone; waiting for it to return\n");
   } else {
     self.m_logindReturned = true;  // taken again after the dispatch, outside the callback
   }
