@@ -105,6 +105,50 @@ int FakeLogind::Inhibit(sd_bus_message* call, void* userdata, sd_bus_error*) {
   return r;
 }
 
+// Lists the inhibitors taken through Inhibit that are still held, then the other programs'.
+int FakeLogind::ListInhibitors(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  FakeLogind& self = Self(userdata);
+  std::vector<std::vector<std::string>> listed;
+  {
+    std::lock_guard<std::mutex> hold(self.m_lock);
+    for (std::size_t i = 0; i < self.m_inhibitors.size(); ++i) {
+      pollfd p{self.m_inhibitorEnds[i], 0, 0};
+      if (poll(&p, 1, 0) != 0) continue;
+      const Inhibitor& in = self.m_inhibitors[i];
+      listed.push_back({in.what, in.who, in.why, in.mode});
+    }
+    for (const auto& other : self.m_state.otherInhibitors) listed.push_back(other);
+  }
+  sd_bus_message* reply = nullptr;
+  int r = sd_bus_message_new_method_return(call, &reply);
+  if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(ssssuu)");
+  for (const auto& in : listed) {
+    if (r < 0 || in.size() != 4) break;
+    r = sd_bus_message_append(reply, "(ssssuu)", in[0].c_str(), in[1].c_str(), in[2].c_str(),
+                              in[3].c_str(), std::uint32_t{1000}, std::uint32_t{1});
+  }
+  if (r >= 0) r = sd_bus_message_close_container(reply);
+  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
+  sd_bus_message_unref(reply);
+  return r;
+}
+
+// Suspend, Hibernate and PowerOff: recorded with their argument, never carried out; refused with
+// the state's error when it names one.
+int FakeLogind::PowerAction(sd_bus_message* call, void* userdata, sd_bus_error* error) {
+  int interactive = 0;
+  if (int r = sd_bus_message_read(call, "b", &interactive); r < 0) return r;
+  FakeLogind& self = Self(userdata);
+  std::string refusal;
+  {
+    std::lock_guard<std::mutex> hold(self.m_lock);
+    self.m_powerCalls.push_back({sd_bus_message_get_member(call), interactive != 0});
+    refusal = self.m_state.refusePowerActions;
+  }
+  if (!refusal.empty()) return sd_bus_error_set(error, refusal.c_str(), "Not authorized");
+  return sd_bus_reply_method_return(call, "");
+}
+
 namespace {
 
 const sd_bus_vtable kManagerVtable[] = {
@@ -112,6 +156,10 @@ const sd_bus_vtable kManagerVtable[] = {
     SD_BUS_METHOD("GetSessionByPID", "u", "o", GetSessionByPid, 0),
     SD_BUS_METHOD("GetSession", "s", "o", GetSession, 0),
     SD_BUS_METHOD("Inhibit", "ssss", "h", FakeLogind::Inhibit, 0),
+    SD_BUS_METHOD("ListInhibitors", "", "a(ssssuu)", FakeLogind::ListInhibitors, 0),
+    SD_BUS_METHOD("Suspend", "b", "", FakeLogind::PowerAction, 0),
+    SD_BUS_METHOD("Hibernate", "b", "", FakeLogind::PowerAction, 0),
+    SD_BUS_METHOD("PowerOff", "b", "", FakeLogind::PowerAction, 0),
     SD_BUS_PROPERTY("HandlePowerKey", "s", ManagerProperty, 0, 0),
     SD_BUS_VTABLE_END,
 };
@@ -169,6 +217,11 @@ bool FakeLogind::InhibitorHeld(std::size_t index, int timeoutMs) const {
   }
   pollfd p{fd, 0, 0};
   return poll(&p, 1, timeoutMs) == 0;
+}
+
+std::vector<FakeLogind::PowerCall> FakeLogind::PowerCalls() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_powerCalls;
 }
 
 FakeLogindState FakeLogind::State() const {

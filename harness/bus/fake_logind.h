@@ -1,5 +1,7 @@
-// A fake org.freedesktop.login1 on a private bus: the manager with HandlePowerKey, GetSessionByPID
-// and GetSession, and one session with Id, Active, Remote, State and LockedHint. It owns the name
+// A fake org.freedesktop.login1 on a private bus: the manager with HandlePowerKey, GetSessionByPID,
+// GetSession, Inhibit, ListInhibitors and the power actions (Suspend, Hibernate, PowerOff, which
+// are only recorded, or refused on demand), and one session with Id, Active, Remote, State and
+// LockedHint. It owns the name
 // before the constructor returns and answers from a thread of its own; what it answers is changed
 // with Set.
 #pragma once
@@ -30,6 +32,12 @@ struct FakeLogindState {
   // Whether GetSessionByPID ties the session to any process that asks (else it answers
   // NoSessionForPID, and only GetSession finds the session).
   bool sessionForEveryPid = true;
+  // The error Suspend, Hibernate and PowerOff answer with (as polkit's refusal would); empty
+  // when they are accepted.
+  std::string refusePowerActions;
+  // Inhibitors other programs hold, listed by ListInhibitors after the ones taken through
+  // Inhibit: what, who, why and mode of each.
+  std::vector<std::vector<std::string>> otherInhibitors;
 };
 
 class FakeLogind {
@@ -55,8 +63,17 @@ class FakeLogind {
   // somewhere); waits up to `timeoutMs` for it to be let go.
   bool InhibitorHeld(std::size_t index, int timeoutMs) const;
 
-  // Manager.Inhibit, as the bus calls it.
+  // The power actions asked for, in order: the method and its `interactive` argument.
+  struct PowerCall {
+    std::string method;
+    bool interactive = false;
+  };
+  std::vector<PowerCall> PowerCalls() const;
+
+  // Manager.Inhibit, ListInhibitors and the power actions, as the bus calls them.
   static int Inhibit(sd_bus_message* call, void* userdata, sd_bus_error* error);
+  static int ListInhibitors(sd_bus_message* call, void* userdata, sd_bus_error* error);
+  static int PowerAction(sd_bus_message* call, void* userdata, sd_bus_error* error);
 
  private:
   // Connects, serves the objects and owns the name; the reason when it cannot.
@@ -66,6 +83,7 @@ class FakeLogind {
   FakeLogindState m_state;
   std::vector<Inhibitor> m_inhibitors;
   std::vector<int> m_inhibitorEnds;  // the read end of each inhibitor's pipe
+  std::vector<PowerCall> m_powerCalls;
   FakeService m_service;
   std::string m_error;
 };

@@ -9,6 +9,9 @@
 namespace harness {
 
 // This process's environment with `env` added or replacing entries; an empty value removes one.
+// Throws std::invalid_argument (which fails the test that asked) when the result has
+// PLATFORM_REAL_POWER_ACTIONS=1 without a PLATFORM_SYSTEM_BUS: real power actions only ever reach
+// a private bus.
 std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env);
 
 // The strings' characters as an argument or environment array for exec, ending in null; valid

@@ -144,6 +144,19 @@ std::vector<std::string> ChildProcess::LinesSoFar() {
   return lines;
 }
 
+bool ChildProcess::WaitForError(std::string_view text, std::size_t times,
+                                Clock::time_point deadline) {
+  for (;;) {
+    std::size_t found = 0;
+    for (std::size_t at = m_text[1].find(text); at != std::string::npos;
+         at = m_text[1].find(text, at + text.size())) {
+      ++found;
+    }
+    if (found >= times) return true;
+    if (!Pump(deadline)) return false;
+  }
+}
+
 std::optional<int> ChildProcess::WaitForExit(Clock::time_point deadline) {
   while (m_outputs[0] >= 0 || m_outputs[1] >= 0) {
     if (!Pump(deadline) && (m_outputs[0] >= 0 || m_outputs[1] >= 0)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace harness {
@@ -71,6 +72,9 @@ class ChildProcess {
   const std::string& Out() const { return m_text[0]; }
   const std::string& Err() const { return m_text[1]; }
 
+  // Waits until the piped standard error holds `text` at least `times` times; false when the
+  // deadline passed or the output ended first.
+  bool WaitForError(std::string_view text, std::size_t times, Clock::time_point deadline);
   // Waits until the piped outputs have ended and the process has ended, or the deadline
   // passes; its wait status when it ended.
   std::optional<int> WaitForExit(Clock::time_point deadline);

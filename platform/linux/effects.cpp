@@ -1,8 +1,9 @@
 // The Linux host's effects: each is recorded; the power actions (SetSuspendState, ExitWindowsEx)
 // are also reported as one line on standard error, so a program that only registers for restart
 // or asks to keep the display on prints nothing. A request for the display wakes the screen. Sleep,
-// hibernation and power-off are carried out through systemctl only when
-// PLATFORM_REAL_POWER_ACTIONS=1.
+// hibernation and power-off are carried out by logind over the system bus only when
+// PLATFORM_REAL_POWER_ACTIONS=1; when logind refuses or cannot be asked, the reason is reported on
+// standard error too and the API call fails.
 #include "linux/effects.h"
 
 #include <unistd.h>
@@ -13,7 +14,6 @@
 
 #include "linux/host.h"
 #include "linux/screen_saver.h"
-#include "linux/spawn_program.h"
 #include "platform/power.h"
 
 namespace platform {
@@ -21,31 +21,6 @@ namespace {
 
 // EWX_POWEROFF in ExitWindowsEx's flags.
 constexpr std::uint64_t kExitPowerOff = 0x00000008;
-
-// Runs systemctl with one fixed verb, found at a fixed place and given a fixed environment, so
-// nothing from outside the program decides what runs. Waits for it to end.
-void RunSystemctl(const std::string& verb) {
-  const char* program = nullptr;
-  for (const char* candidate : {"/usr/bin/systemctl", "/bin/systemctl"}) {
-    if (::access(candidate, X_OK) == 0) {
-      program = candidate;
-      break;
-    }
-  }
-  if (program == nullptr) {
-    std::fprintf(stderr, "systemctl not found: %s not carried out\n", verb.c_str());
-    return;
-  }
-  std::string arg0 = "systemctl";
-  std::string arg1 = verb;
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
-  std::string locale = "LC_ALL=C";
-  char* envp[] = {path.data(), locale.data(), nullptr};
-  if (RunProgramAndWait(program, argv, envp) < 0) {
-    std::fprintf(stderr, "systemctl %s could not be started\n", verb.c_str());
-  }
-}
 
 bool IsPowerAction(const Effect& effect) {
   return effect.call == "SetSuspendState" || effect.call == "ExitWindowsEx";
@@ -58,18 +33,18 @@ bool RealPowerActionsAllowed() {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-std::optional<std::string> SystemctlVerbFor(const Effect& effect) {
+std::optional<std::string> LogindMethodFor(const Effect& effect) {
   if (effect.call == "SetSuspendState" && !effect.args.empty()) {
-    return effect.args[0] != 0 ? "hibernate" : "suspend";
+    return effect.args[0] != 0 ? "Hibernate" : "Suspend";
   }
   if (effect.call == "ExitWindowsEx" && !effect.args.empty() &&
       (effect.args[0] & kExitPowerOff) != 0) {
-    return "poweroff";
+    return "PowerOff";
   }
   return std::nullopt;
 }
 
-void LinuxHost::Perform(const Effect& effect) {
+DWORD LinuxHost::Perform(const Effect& effect) {
   if (IsPowerAction(effect)) std::fprintf(stderr, "%s\n", effect.ToString().c_str());
   {
     std::lock_guard guard(m_effectsLock);
@@ -78,8 +53,22 @@ void LinuxHost::Perform(const Effect& effect) {
   if (effect.call == "SetThreadExecutionState" && !effect.args.empty()) {
     ApplyExecutionState(static_cast<EXECUTION_STATE>(effect.args[0]));
   }
-  if (!RealPowerActionsAllowed()) return;
-  if (auto verb = SystemctlVerbFor(effect)) RunSystemctl(*verb);
+  if (!RealPowerActionsAllowed()) return ERROR_SUCCESS;
+  const std::optional<std::string> method = LogindMethodFor(effect);
+  if (!method) return ERROR_SUCCESS;
+  const PowerRequestOutcome outcome = m_logind.RequestPowerAction(method->c_str());
+  switch (outcome.result) {
+    case PowerRequestOutcome::kDone:
+      return ERROR_SUCCESS;
+    case PowerRequestOutcome::kRefused:
+      std::fprintf(stderr, "logind refused %s: %s\n", method->c_str(), outcome.reason.c_str());
+      return ERROR_ACCESS_DENIED;
+    case PowerRequestOutcome::kNoLogind:
+      break;
+  }
+  std::fprintf(stderr, "logind could not be asked to %s: %s\n", method->c_str(),
+               outcome.reason.c_str());
+  return ERROR_NOT_SUPPORTED;
 }
 
 // A request for the display wakes the screen: the display's own (X screen saver, DPMS) and the

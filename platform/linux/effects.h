@@ -1,5 +1,5 @@
-// How the Linux host carries out a power action when it is allowed to: the fixed systemctl
-// command for each effect.
+// How the Linux host carries out a power action when it is allowed to: the logind method for
+// each effect.
 #pragma once
 
 #include <optional>
@@ -13,8 +13,8 @@ namespace platform {
 // Whether PLATFORM_REAL_POWER_ACTIONS is "1".
 bool RealPowerActionsAllowed();
 
-// The systemctl verb that carries out an effect ("suspend", "hibernate", "poweroff"); empty for
-// effects that are only ever reported.
-std::optional<std::string> SystemctlVerbFor(const Effect& effect);
+// The method of logind's manager that carries out an effect ("Suspend", "Hibernate",
+// "PowerOff"); empty for effects that are only ever reported.
+std::optional<std::string> LogindMethodFor(const Effect& effect);
 
 }  // namespace platform

@@ -42,7 +42,7 @@ class LinuxHost : public Host {
   bool Is64BitKernel() override;
   std::optional<std::vector<DeviceRecord>> SystemDevices() override;
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
-  void Perform(const Effect& effect) override;
+  DWORD Perform(const Effect& effect) override;
   // The X server DISPLAY names, or a headless screen (display/choose.h).
   Display& Screen() override;
 

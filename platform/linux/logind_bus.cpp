@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -21,6 +22,18 @@ constexpr const char* kSession = "org.freedesktop.login1.Session";
 // Errors that logind itself gives (no such session, no session for a process) are answers;
 // the bus's own errors (no such name, time-out, broken connection) are not.
 constexpr std::string_view kLogindErrorPrefix = "org.freedesktop.login1.";
+
+// The bus's own errors: the call never reached a service that could answer it.
+bool IsBusOwnError(std::string_view name) {
+  for (std::string_view own :
+       {"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+        "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Timeout",
+        "org.freedesktop.DBus.Error.TimedOut", "org.freedesktop.DBus.Error.Disconnected",
+        "org.freedesktop.DBus.Error.NoServer"}) {
+    if (name == own) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -70,6 +83,22 @@ class LogindBus::Question {
       return r;
     });
   }
+
+  // Manager.<method>(interactive): Suspend, Hibernate or PowerOff. The connection allows
+  // interactive authorization, so polkit may ask the person before logind answers.
+  Result PowerAction(const char* method) {
+    if (m_bus != nullptr) sd_bus_set_allow_interactive_authorization(m_bus, 1);
+    return Call([&](sd_bus_error* error) {
+      return sd_bus_call_method(m_bus, kLogind, kManagerPath, kManager, method, error, nullptr, "b",
+                                1);
+    });
+  }
+
+  // The error of the last call that failed, as "name: message"; empty when the bus gave none.
+  const std::string& LastError() const { return m_lastError; }
+  // Whether the last call's error came from a service that answered (logind, or polkit for it),
+  // rather than from the bus itself (no such name, no reply, time-out, broken connection).
+  bool LastErrorIsAnAnswer() const { return m_lastErrorIsAnAnswer; }
 
   Result StringProperty(const char* path, const char* interface, const char* name,
                         std::string* value) {
@@ -143,6 +172,11 @@ class LogindBus::Question {
                               std::string_view(error.name).starts_with(kLogindErrorPrefix);
       result = fromLogind ? Result::kLogindError : Result::kFailed;
       if (r == -ETIMEDOUT) m_timedOut = true;
+      m_lastError = sd_bus_error_is_set(&error)
+                        ? std::string(error.name) + ": " + (error.message ? error.message : "")
+                        : std::string(std::strerror(-r));
+      m_lastErrorIsAnAnswer =
+          sd_bus_error_is_set(&error) && r != -ETIMEDOUT && !IsBusOwnError(error.name);
     }
     sd_bus_error_free(&error);
     return result;
@@ -163,6 +197,8 @@ class LogindBus::Question {
 
   std::atomic<bool>& m_timedOut;
   std::uint64_t m_deadlineUs;
+  std::string m_lastError;
+  bool m_lastErrorIsAnAnswer = false;
   sd_bus* m_bus = nullptr;
 };
 
@@ -209,6 +245,21 @@ int LogindBus::InhibitIdle(const std::string& who, const std::string& why) {
     return -1;
   }
   return fd;
+}
+
+PowerRequestOutcome LogindBus::RequestPowerAction(const char* method) {
+  if (!m_address) return {PowerRequestOutcome::kNoLogind, "no system bus to ask"};
+  if (m_timedOut) return {PowerRequestOutcome::kNoLogind, "the system bus did not answer in time"};
+  Question question(m_address, m_timedOut);
+  if (!question.Connected()) {
+    return {PowerRequestOutcome::kNoLogind, "the system bus could not be reached"};
+  }
+  if (question.PowerAction(method) == Question::Result::kAnswered) {
+    return {PowerRequestOutcome::kDone, {}};
+  }
+  return {question.LastErrorIsAnAnswer() ? PowerRequestOutcome::kRefused
+                                         : PowerRequestOutcome::kNoLogind,
+          question.LastError()};
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// Asking the running logind over D-Bus: the manager's HandlePowerKey and the state of a session.
+// Asking the running logind over D-Bus: the manager's HandlePowerKey, the state of a session, an
+// idle inhibitor, and the power actions themselves (Suspend, Hibernate, PowerOff).
 // Every question opens its own connection and gets kBusBudgetMs in all, connection included, so
 // a bus that hangs cannot hold the caller; once a question has run out of time the bus is not
 // asked again, and the callers read logind's files instead.
@@ -20,6 +21,14 @@ template <typename T>
 struct LogindAnswer {
   bool answered = false;
   std::optional<T> value;
+};
+
+// What came of asking logind to carry out a power action.
+struct PowerRequestOutcome {
+  enum Result { kDone, kRefused, kNoLogind };
+  Result result = kNoLogind;
+  // Why it was not done: the error logind or the bus gave, as "name: message".
+  std::string reason;
 };
 
 // A logind session as the bus describes it.
@@ -44,6 +53,10 @@ class LogindBus {
   // Takes a blocking "idle" inhibitor for `who` and `why`: the descriptor that holds it until it
   // is closed; -1 when logind does not give one.
   int InhibitIdle(const std::string& who, const std::string& why);
+  // Asks logind to carry out a power action: the manager's `method` ("Suspend", "Hibernate",
+  // "PowerOff") with `interactive` true, so polkit may ask the person. Refused when logind (or
+  // polkit for it) answers with an error; no logind when the bus or logind does not answer.
+  PowerRequestOutcome RequestPowerAction(const char* method);
 
  private:
   class Question;

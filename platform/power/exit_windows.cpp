@@ -1,5 +1,6 @@
 // ExitWindowsEx: log-off, shutdown, restart or power-off, reported to the host. Everything but
-// a log-off needs the shutdown privilege enabled in the process token, as on the platform.
+// a log-off needs the shutdown privilege enabled in the process token, as on the platform. The
+// call fails with the host's error when the host could not carry it out.
 #include "advapi/token_state.h"
 #include "platform/host.h"
 #include "platform/kernel_handles.h"
@@ -11,6 +12,11 @@ BOOL ExitWindowsEx(UINT uFlags, DWORD dwReason) {
     SetLastError(ERROR_PRIVILEGE_NOT_HELD);
     return FALSE;
   }
-  platform::CurrentHost().Perform(platform::Effect{"ExitWindowsEx", {uFlags, dwReason}});
+  const DWORD error =
+      platform::CurrentHost().Perform(platform::Effect{"ExitWindowsEx", {uFlags, dwReason}});
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return FALSE;
+  }
   return TRUE;
 }

@@ -2,8 +2,13 @@
 // host, the shutdown privilege ExitWindowsEx needs, and how the Linux host reports effects.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <stdexcept>
 #include <thread>
 
+#include "harness/bus/fake_logind.h"
+#include "harness/bus/private_bus.h"
+#include "harness/process/child_environment.h"
 #include "harness/process/scoped_env.h"
 #include "linux/effects.h"
 #include "linux/host.h"
@@ -98,14 +103,14 @@ TEST_F(PowerActionsTest, ExecutionStateRequestsAndThePreviousState) {
                    "SetThreadExecutionState(0x80000041)"}));
 }
 
-TEST(LinuxEffects, OnlySleepHibernateAndPowerOffHaveARealCommand) {
+TEST(LinuxEffects, OnlySleepHibernateAndPowerOffHaveALogindMethod) {
   const struct {
     Effect effect;
     std::optional<std::string> verb;
   } cases[] = {
-      {{"SetSuspendState", {0, 0, 0}}, "suspend"},
-      {{"SetSuspendState", {1, 0, 0}}, "hibernate"},
-      {{"ExitWindowsEx", {EWX_POWEROFF | EWX_FORCE, 0x80020003}}, "poweroff"},
+      {{"SetSuspendState", {0, 0, 0}}, "Suspend"},
+      {{"SetSuspendState", {1, 0, 0}}, "Hibernate"},
+      {{"ExitWindowsEx", {EWX_POWEROFF | EWX_FORCE, 0x80020003}}, "PowerOff"},
       {{"ExitWindowsEx", {EWX_REBOOT, 0}}, std::nullopt},
       {{"ExitWindowsEx", {EWX_LOGOFF, 0}}, std::nullopt},
       {{"SetThreadExecutionState", {ES_DISPLAY_REQUIRED}}, std::nullopt},
@@ -113,7 +118,7 @@ TEST(LinuxEffects, OnlySleepHibernateAndPowerOffHaveARealCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.effect.ToString());
-    EXPECT_EQ(SystemctlVerbFor(c.effect), c.verb);
+    EXPECT_EQ(LogindMethodFor(c.effect), c.verb);
   }
 }
 
@@ -135,6 +140,110 @@ TEST(LinuxEffects, PowerActionsAreReportedOnStandardErrorAndAllAreRecordedButNot
   ASSERT_EQ(effects.size(), 4u);
   EXPECT_EQ(effects[0].ToString(), "RegisterApplicationRestart(0)");
   EXPECT_EQ(effects[3].ToString(), "ExitWindowsEx(12, 0x80020003)");
+}
+
+// Real power actions against the fake logind on a private bus: the only bus a test may give them.
+class RealPowerActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(bus.Address().empty()) << bus.Error();
+    ASSERT_TRUE(logind.Serving()) << logind.Error();
+  }
+
+  ScriptedHost files;  // only for its private folder: no fake machine reaches a real bus
+  harness::PrivateBus bus;
+  harness::FakeLogind logind{bus.Address()};
+  harness::ScopedEnv root{"PLATFORM_ROOT", files.Root().c_str()};
+  harness::ScopedEnv busAddress{"PLATFORM_SYSTEM_BUS", bus.Address().c_str()};
+  harness::ScopedEnv display{"PLATFORM_DISPLAY", "headless"};
+  harness::ScopedEnv real{"PLATFORM_REAL_POWER_ACTIONS", "1"};
+};
+
+TEST_F(RealPowerActions, EachActionAsksLogindOnceInteractively) {
+  const struct {
+    Effect effect;
+    const char* method;
+  } cases[] = {
+      {{"SetSuspendState", {0, 0, 0}}, "Suspend"},
+      {{"SetSuspendState", {1, 0, 0}}, "Hibernate"},
+      {{"ExitWindowsEx", {EWX_POWEROFF | EWX_FORCE, 0x80020003}}, "PowerOff"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    const std::size_t before = logind.PowerCalls().size();
+    LinuxHost linux;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(linux.Perform(c.effect), ERROR_SUCCESS);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.effect.ToString() + "\n");
+    const auto calls = logind.PowerCalls();
+    ASSERT_EQ(calls.size(), before + 1);
+    EXPECT_EQ(calls.back().method, c.method);
+    EXPECT_TRUE(calls.back().interactive);
+  }
+  // Effects that are only reported never reach logind.
+  LinuxHost linux;
+  EXPECT_EQ(linux.Perform(Effect{"ExitWindowsEx", {EWX_REBOOT, 0}}), ERROR_SUCCESS);
+  EXPECT_EQ(linux.Perform(Effect{"SetThreadExecutionState", {ES_CONTINUOUS}}), ERROR_SUCCESS);
+  EXPECT_EQ(logind.PowerCalls().size(), 3u);
+}
+
+TEST_F(RealPowerActions, ARefusalOrAMissingLogindIsTheCallsFailure) {
+  const struct {
+    const char* name;
+    bool logindThere;
+    DWORD error;
+    const char* message;
+  } cases[] = {
+      {"refused", true, ERROR_ACCESS_DENIED, "logind refused Suspend: "},
+      {"no logind", false, ERROR_NOT_SUPPORTED, "logind could not be asked to Suspend: "},
+  };
+  harness::FakeLogindState refusing;
+  refusing.refusePowerActions = "org.freedesktop.DBus.Error.AccessDenied";
+  logind.Set(refusing);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::PrivateBus empty;
+    ASSERT_FALSE(empty.Address().empty()) << empty.Error();
+    harness::ScopedEnv target{"PLATFORM_SYSTEM_BUS",
+                              c.logindThere ? bus.Address().c_str() : empty.Address().c_str()};
+    LinuxHost linux;
+    ScopedHost scope{linux};
+    ::testing::internal::CaptureStderr();
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(SetSuspendState(FALSE, FALSE, FALSE));
+    EXPECT_EQ(GetLastError(), c.error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("SetSuspendState(0, 0, 0)\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(linux.Effects().size(), 1u);  // reported as ever
+  }
+  ASSERT_EQ(logind.PowerCalls().size(), 1u);
+  EXPECT_EQ(logind.PowerCalls()[0].method, "Suspend");
+}
+
+TEST(ChildEnvironment, RealPowerActionsNeedAPrivateSystemBus) {
+  harness::ScopedEnv inherited{"PLATFORM_SYSTEM_BUS", nullptr};
+  harness::ScopedEnv real{"PLATFORM_REAL_POWER_ACTIONS", nullptr};
+  const struct {
+    std::map<std::string, std::string> env;
+    bool refused;
+  } cases[] = {
+      {{{"PLATFORM_REAL_POWER_ACTIONS", "1"}}, true},
+      {{{"PLATFORM_REAL_POWER_ACTIONS", "1"}, {"PLATFORM_SYSTEM_BUS", ""}}, true},
+      {{{"PLATFORM_REAL_POWER_ACTIONS", "1"}, {"PLATFORM_SYSTEM_BUS", "unix:path=/tmp/b"}}, false},
+      {{{"PLATFORM_REAL_POWER_ACTIONS", ""}}, false},
+      {{{"PLATFORM_REAL_POWER_ACTIONS", "0"}}, false},
+  };
+  for (const auto& c : cases) {
+    if (c.refused) {
+      EXPECT_THROW(harness::EnvironmentWith(c.env), std::invalid_argument);
+    } else {
+      EXPECT_NO_THROW(harness::EnvironmentWith(c.env));
+    }
+  }
+  // Inherited from this process counts as well.
+  harness::ScopedEnv on{"PLATFORM_REAL_POWER_ACTIONS", "1"};
+  EXPECT_THROW(harness::EnvironmentWith({}), std::invalid_argument);
 }
 
 }  // namespace

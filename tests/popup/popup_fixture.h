@@ -51,9 +51,9 @@ class SnapwakeDriver : public platform::DeviceEndpoint {
 class PopupHost : public platform::ScriptedHost {
  public:
   std::function<void(const platform::Effect&)> onPerform;
-  void Perform(const platform::Effect& effect) override {
+  DWORD Perform(const platform::Effect& effect) override {
     if (onPerform) onPerform(effect);
-    ScriptedHost::Perform(effect);
+    return ScriptedHost::Perform(effect);
   }
 };
 

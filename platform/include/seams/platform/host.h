@@ -113,7 +113,8 @@ class Host {
   virtual std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) = 0;
 
   // Reports (and, where allowed, carries out) an effect on the world outside the process.
-  virtual void Perform(const Effect& effect) = 0;
+  // ERROR_SUCCESS, or why an effect that was to be carried out was not (the API call's error).
+  virtual DWORD Perform(const Effect& effect) = 0;
 
   // The display the window system shows its windows on and takes input from.
   virtual Display& Screen() = 0;

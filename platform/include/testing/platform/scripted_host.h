@@ -40,6 +40,8 @@ class ScriptedHost : public Host {
 
   // Effects, recorded in order.
   std::vector<Effect> effects;
+  // What Perform answers for every effect: ERROR_SUCCESS, or the error of an effect that failed.
+  DWORD performError = ERROR_SUCCESS;
   // The recorded effects as "Call(args)" lines, for comparing with an expected list.
   std::vector<std::string> EffectLines() const;
 
@@ -64,7 +66,10 @@ class ScriptedHost : public Host {
   bool Is64BitKernel() override { return kernel64; }
   std::optional<std::vector<DeviceRecord>> SystemDevices() override { return devices; }
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
-  void Perform(const Effect& effect) override { effects.push_back(effect); }
+  DWORD Perform(const Effect& effect) override {
+    effects.push_back(effect);
+    return performError;
+  }
 
   // The screen: a headless display whose input is the script below. Its size, work area and
   // dpi are set through display.info, its desktop with display.SetDesktop; CaptureScreen
