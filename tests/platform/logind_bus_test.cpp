@@ -164,6 +164,9 @@ TEST_F(LogindOverBus, ABusThatNeverAnswersGivesWayToTheFiles) {
   ScopedEnv address("PLATFORM_SYSTEM_BUS", silent.Address().c_str());
   LinuxHost linux;
   ExpectTheFilesAnswer(linux);
+  // Of the four questions only the first went to the bus: one that did not answer in time is
+  // not asked again.
+  EXPECT_EQ(silent.TakeConnections(), 1);
 }
 
 TEST_F(LogindOverBus, AFakeRootNeverReachesTheSystemBus) {
