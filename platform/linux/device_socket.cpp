@@ -5,7 +5,7 @@
 //
 // A driver answers in microseconds, but the process at the socket may hang (stopped, deadlocked,
 // or not a driver at all). So the connect and every request are bounded in real time
-// (DeviceTimeoutMs): past the bound the open or the request fails with ERROR_SEM_TIMEOUT, and
+// (DeviceBound): past the bound the open or the request fails with ERROR_SEM_TIMEOUT, and
 // a request's connection is dropped, so the handle's later requests fail at once.
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "linux/host.h"
 #include "kernel/handle_table.h"
+#include "linux/host.h"
 #include "platform/device_wire.h"
 
 namespace platform {
@@ -37,21 +37,6 @@ using Clock = std::chrono::steady_clock;
 constexpr long kDefaultTimeoutMs = 250;
 // A day: enough to sit in a debugger, and far from overflowing a timeval or poll's int.
 constexpr long kMaxTimeoutMs = 24L * 60 * 60 * 1000;
-
-// The bound on a connect and on each request: PLATFORM_DEVICE_TIMEOUT_MS when it is a whole
-// number of milliseconds from 1 to a day, else kDefaultTimeoutMs.
-std::chrono::milliseconds DeviceTimeout() {
-  long ms = kDefaultTimeoutMs;
-  if (const char* text = std::getenv("PLATFORM_DEVICE_TIMEOUT_MS"); text != nullptr) {
-    std::string_view v(text);
-    long parsed = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), parsed);
-    if (ec == std::errc() && end == v.data() + v.size() && parsed >= 1 && parsed <= kMaxTimeoutMs) {
-      ms = parsed;
-    }
-  }
-  return std::chrono::milliseconds(ms);
-}
 
 // Set once the process has begun to end (exit). A device handle the program left open is then
 // reclaimed, not closed by the program: its connection just ends, without the close message, so
@@ -218,6 +203,19 @@ int ConnectBounded(int fd, const sockaddr_un& address, std::chrono::milliseconds
 
 }  // namespace
 
+std::chrono::milliseconds DeviceBound() {
+  long ms = kDefaultTimeoutMs;
+  if (const char* text = std::getenv("PLATFORM_DEVICE_TIMEOUT_MS"); text != nullptr) {
+    std::string_view v(text);
+    long parsed = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), parsed);
+    if (ec == std::errc() && end == v.data() + v.size() && parsed >= 1 && parsed <= kMaxTimeoutMs) {
+      ms = parsed;
+    }
+  }
+  return std::chrono::milliseconds(ms);
+}
+
 std::unique_ptr<DeviceEndpoint> LinuxHost::OpenDevice(std::u16string_view name, DWORD* error) {
   std::string narrow;
   for (char16_t c : name) {
@@ -246,7 +244,7 @@ std::unique_ptr<DeviceEndpoint> LinuxHost::OpenDevice(std::u16string_view name, 
     *error = ERROR_NOT_ENOUGH_MEMORY;
     return nullptr;
   }
-  const std::chrono::milliseconds timeout = DeviceTimeout();
+  const std::chrono::milliseconds timeout = DeviceBound();
   switch (ConnectBounded(fd, address, timeout)) {
     case 0:
       return std::make_unique<SocketDeviceEndpoint>(fd, timeout);

@@ -5,6 +5,7 @@
 // power_watch.cpp, session.cpp, devices.cpp, device_socket.cpp, display.cpp.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -88,5 +89,9 @@ class LinuxHost : public Host {
 std::filesystem::path ChooseNamedObjectDir(const char* runtimeDir,
                                            const std::filesystem::path& userRuntimeDir,
                                            const char* home);
+
+// The bound on a device connect and on each device request: PLATFORM_DEVICE_TIMEOUT_MS when it
+// is a whole number of milliseconds from 1 to a day, else 250 ms.
+std::chrono::milliseconds DeviceBound();
 
 }  // namespace platform

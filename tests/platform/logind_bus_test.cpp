@@ -145,35 +145,46 @@ void ExpectTheFilesAnswer(LinuxHost& linux) {
   EXPECT_TRUE(linux.InputDesktopOpenable());
 }
 
-TEST_F(LogindOverBus, WithoutLogindOnTheBusTheFilesAnswer) {
-  LinuxHost linux;
-  ExpectTheFilesAnswer(linux);
+TEST_F(LogindOverBus, WhenLogindCannotBeAskedTheFilesAnswer) {
+  harness::SilentSocket silent(files.Root() / "silent");
+  ASSERT_TRUE(silent.Listening());
+  const std::string noBus = "unix:path=" + (files.Root() / "no-bus-here").string();
+  const struct {
+    const char* what;
+    bool logind;                                // the fake logind serves on the private bus
+    std::optional<std::string> systemBus;       // PLATFORM_SYSTEM_BUS; empty: not set
+    std::optional<std::string> sdBusSystemBus;  // the address sd-bus itself would follow
+  } cases[] = {
+      {"no logind on the bus", false, bus.Address(), std::nullopt},
+      {"no bus at the address", true, noBus, std::nullopt},
+      {"a bus that never answers", false, silent.Address(), std::nullopt},
+      // A fake root without PLATFORM_SYSTEM_BUS never asks the system bus, even where sd-bus's
+      // own idea of it leads to logind.
+      {"a fake root", true, std::nullopt, bus.Address()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.logind) {
+      Logind({});
+    } else {
+      logind.reset();
+    }
+    ScopedEnv systemBus("PLATFORM_SYSTEM_BUS", c.systemBus ? c.systemBus->c_str() : nullptr);
+    std::optional<ScopedEnv> sdBus;
+    if (c.sdBusSystemBus) sdBus.emplace("DBUS_SYSTEM_BUS_ADDRESS", c.sdBusSystemBus->c_str());
+    LinuxHost linux;
+    ExpectTheFilesAnswer(linux);
+  }
 }
 
-TEST_F(LogindOverBus, WithoutTheBusTheFilesAnswer) {
-  ScopedEnv missing("PLATFORM_SYSTEM_BUS",
-                    ("unix:path=" + (files.Root() / "no-bus-here").string()).c_str());
-  Logind({});
-  LinuxHost linux;
-  ExpectTheFilesAnswer(linux);
-}
-
-TEST_F(LogindOverBus, ABusThatNeverAnswersGivesWayToTheFiles) {
+TEST_F(LogindOverBus, ABusThatDidNotAnswerInTimeIsNotAskedAgain) {
   harness::SilentSocket silent(files.Root() / "silent");
   ASSERT_TRUE(silent.Listening());
   ScopedEnv address("PLATFORM_SYSTEM_BUS", silent.Address().c_str());
   LinuxHost linux;
   ExpectTheFilesAnswer(linux);
-}
-
-TEST_F(LogindOverBus, AFakeRootNeverReachesTheSystemBus) {
-  // The system bus address that sd-bus itself would follow leads to the fake logind; with a
-  // fake root and no PLATFORM_SYSTEM_BUS the host does not ask it.
-  Logind({});
-  ScopedEnv noSetting("PLATFORM_SYSTEM_BUS", nullptr);
-  ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str());
-  LinuxHost linux;
-  ExpectTheFilesAnswer(linux);
+  // Of the four questions only the first went to the bus.
+  EXPECT_EQ(silent.TakeConnections(), 1);
 }
 
 }  // namespace

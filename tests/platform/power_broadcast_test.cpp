@@ -38,32 +38,54 @@ TEST_F(PowerBroadcastTest, AChangeOfLineReachesEveryTopLevelWindowOnce) {
 }
 
 TEST_F(PowerBroadcastTest, TheLineAndTheBatteryLevelsCountOtherFieldsDoNot) {
-  const struct {
-    const char* what;
-    BYTE line;
+  struct Battery {
     BYTE flag;
     BYTE percent;
+  };
+  constexpr Battery kHigh{BATTERY_FLAG_HIGH, 80};
+  constexpr Battery kLow{BATTERY_FLAG_LOW, 20};
+  constexpr Battery kCritical{BATTERY_FLAG_CRITICAL, 3};
+  const struct {
+    const char* what;
+    Battery from;  // on battery
+    BYTE line;
+    Battery to;
     bool broadcast;
   } cases[] = {
-      // From: on battery, high, 80 %.
-      {"the percentage alone", AC_LINE_OFFLINE, BATTERY_FLAG_HIGH, 70, false},
-      {"high to between", AC_LINE_OFFLINE, 0, 50, false},
-      {"charging starts", AC_LINE_OFFLINE, BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING, 80, false},
-      {"low", AC_LINE_OFFLINE, BATTERY_FLAG_LOW, 20, true},
-      {"critical", AC_LINE_OFFLINE, BATTERY_FLAG_CRITICAL, 3, true},
-      {"line unknown", AC_LINE_UNKNOWN, BATTERY_FLAG_HIGH, 80, true},
-      {"charge unknown", AC_LINE_OFFLINE, BATTERY_FLAG_UNKNOWN, BATTERY_PERCENTAGE_UNKNOWN, false},
+      {"the percentage alone", kHigh, AC_LINE_OFFLINE, {BATTERY_FLAG_HIGH, 70}, false},
+      {"high to between", kHigh, AC_LINE_OFFLINE, {0, 50}, false},
+      {"charging starts",
+       kHigh,
+       AC_LINE_OFFLINE,
+       {BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING, 80},
+       false},
+      {"low", kHigh, AC_LINE_OFFLINE, kLow, true},
+      {"critical", kHigh, AC_LINE_OFFLINE, kCritical, true},
+      {"low to critical", kLow, AC_LINE_OFFLINE, kCritical, true},
+      {"critical to low", kCritical, AC_LINE_OFFLINE, kLow, true},
+      {"critical, charging starts",
+       kCritical,
+       AC_LINE_OFFLINE,
+       {BATTERY_FLAG_CRITICAL | BATTERY_FLAG_CHARGING, 3},
+       false},
+      {"line unknown", kHigh, AC_LINE_UNKNOWN, kHigh, true},
+      {"charge unknown",
+       kHigh,
+       AC_LINE_OFFLINE,
+       {BATTERY_FLAG_UNKNOWN, BATTERY_PERCENTAGE_UNKNOWN},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    host.powerStatus = SYSTEM_POWER_STATUS{AC_LINE_OFFLINE,      BATTERY_FLAG_HIGH,   80, 0,
-                                           BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+    host.powerStatus =
+        SYSTEM_POWER_STATUS{AC_LINE_OFFLINE,      c.from.flag,         c.from.percent, 0,
+                            BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
     HWND w = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
     Log().Clear();
     host.Then([&] {
       Status().ACLineStatus = c.line;
-      Status().BatteryFlag = c.flag;
-      Status().BatteryLifePercent = c.percent;
+      Status().BatteryFlag = c.to.flag;
+      Status().BatteryLifePercent = c.to.percent;
     });
     RunScript();
     EXPECT_EQ(Broadcasts().size(), c.broadcast ? 1u : 0u);

@@ -197,6 +197,32 @@ TEST_F(LinuxPowerTest, PowerStatusFromTheSupplies) {
                            "energy_full=40000000"});
        },
        {0, BATTERY_FLAG_HIGH, 98, 0, kUnknownTime, kUnknownTime}},
+      // The levels' edges: high above 66, low below 33, critical below 5.
+      {"just above the high level",
+       [](LinuxPowerTest& t) {
+         t.Supply("BAT0", {"type=Battery", "status=Discharging", "capacity=67"});
+       },
+       {0, BATTERY_FLAG_HIGH, 67, 0, kUnknownTime, kUnknownTime}},
+      {"at the high level",
+       [](LinuxPowerTest& t) {
+         t.Supply("BAT0", {"type=Battery", "status=Discharging", "capacity=66"});
+       },
+       {0, 0, 66, 0, kUnknownTime, kUnknownTime}},
+      {"just below the low level",
+       [](LinuxPowerTest& t) {
+         t.Supply("BAT0", {"type=Battery", "status=Discharging", "capacity=32"});
+       },
+       {0, BATTERY_FLAG_LOW, 32, 0, kUnknownTime, kUnknownTime}},
+      {"at the critical level",
+       [](LinuxPowerTest& t) {
+         t.Supply("BAT0", {"type=Battery", "status=Discharging", "capacity=5"});
+       },
+       {0, BATTERY_FLAG_LOW, 5, 0, kUnknownTime, kUnknownTime}},
+      {"just below the critical level",
+       [](LinuxPowerTest& t) {
+         t.Supply("BAT0", {"type=Battery", "status=Discharging", "capacity=4"});
+       },
+       {0, BATTERY_FLAG_CRITICAL, 4, 0, kUnknownTime, kUnknownTime}},
       {"a damaged amount falls back to the capacity",
        [](LinuxPowerTest& t) {
          t.Supply("BAT0", {"type=Battery", "status=Discharging", "energy_now=lots",

@@ -156,5 +156,18 @@ TEST_F(PowerWatchOnLinux, WithoutUPowerTheFilesAreReadAgainWhileAWindowExists) {
   }
 }
 
+TEST_F(PowerWatchOnLinux, UPowerThatDidNotAnswerInTimeIsNotAskedAgain) {
+  harness::SilentSocket silent(files.Root() / "silent");
+  ASSERT_TRUE(silent.Listening());
+  ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", silent.Address().c_str());
+  LinuxHost linux;
+  ScopedHost scope(linux);
+  // Each first window starts the watch; only the first start goes to the bus.
+  for (const char* name : {"first", "second", "third"}) {
+    DestroyWindow(user_test::MakeWindow(name, WS_POPUP, 0, 0, 10, 10));
+  }
+  EXPECT_EQ(silent.TakeConnections(), 1);
+}
+
 }  // namespace
 }  // namespace platform

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "kernel/utf.h"
@@ -367,6 +369,22 @@ TEST_F(RegistryTest, DropInFilesBesideTheFileAreReadInNameOrderAndTheLastValueWi
   DWORD disposition = 0;
   RegCloseKey(Open(u"Software\\Admin", KEY_READ, &disposition));
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+}
+
+TEST_F(RegistryTest, OnlyTheFirst256DropInsByNameAreRead) {
+  // Written last name first, so the cap must follow the names, not the folder's order.
+  for (int i = 256; i >= 0; --i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "registry.d/%03d.reg", i);
+    std::string text =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Many]\r\n\"Last\"=\"" + std::to_string(i) + "\"\r\n";
+    if (i == 256) text += "\"Beyond\"=\"read\"\r\n";
+    host.WriteFile(name, text);
+  }
+  HKEY key = Open(u"SOFTWARE\\Many");
+  EXPECT_EQ(Query(key, u"Last").data, TextBytes(u"255"));
+  EXPECT_EQ(Query(key, u"Beyond").status, ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, DropInsAreFoundWithoutTheRegistryFile) {

@@ -349,6 +349,40 @@ TEST_F(UserDialogTest, TabStartsFromTheControlThatHasTheFocusNow) {
   EXPECT_EQ(FocusId(), 1002);
 }
 
+TEST_F(UserDialogTest, ArrowsSkipControlsThatCannotTakeTheFocus) {
+  // The four buttons are one group; the static after them starts its own.
+  enum class Make { kDisabled, kHidden };
+  const struct {
+    const char* what;
+    int unusable;
+    Make make;
+    int from;
+    UINT key;
+    int focusAfter;
+  } cases[] = {
+      {"a disabled button on the right", 1001, Make::kDisabled, 1000, VK_RIGHT, 1002},
+      {"a hidden button below", 1001, Make::kHidden, 1000, VK_DOWN, 1002},
+      {"a disabled button wrapping left", 1003, Make::kDisabled, 1000, VK_LEFT, 1002},
+      {"a hidden button wrapping right", 1000, Make::kHidden, 1003, VK_RIGHT, 1001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> bytes = FourButtons().Bytes();
+    HWND d = Modeless(bytes);
+    ShowWindow(d, SW_SHOW);
+    if (c.make == Make::kDisabled) {
+      EnableWindow(GetDlgItem(d, c.unusable), FALSE);
+    } else {
+      ShowWindow(GetDlgItem(d, c.unusable), SW_HIDE);
+    }
+    SetFocus(GetDlgItem(d, c.from));
+    MSG arrow{GetFocus(), WM_KEYDOWN, c.key, 1, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessageW(d, &arrow));
+    EXPECT_EQ(FocusId(), c.focusAfter);
+    DestroyWindow(d);
+  }
+}
+
 TEST_F(UserDialogTest, EnterSendsTheDefaultIdOrOkAndEscapeSendsCancel) {
   std::vector<BYTE> bytes = FourButtons().Bytes();
   HWND d = Modeless(bytes);

@@ -59,20 +59,34 @@ TEST(X11Shape, SolidRectsCutSeeThroughPixelsByTheModeAndMergeEqualRows) {
       "#####",
       "..k..",
   });
+  // Rows whose runs start where the row above's do but end elsewhere.
+  const Picture narrowing({
+      "###.##",
+      "##..#.",
+  });
   const struct {
     const char* name;
+    const Picture& picture;
     PresentMode mode;
     std::vector<ShapeRect> solid;
   } cases[] = {
       // Alpha 0 is cut; the key colour and alpha 1 are solid. The first two rows form one band.
-      {"per-pixel alpha", alpha, {{1, 0, 4, 2}, {0, 2, 5, 1}, {2, 3, 1, 1}}},
+      {"per-pixel alpha", picture, alpha, {{1, 0, 4, 2}, {0, 2, 5, 1}, {2, 3, 1, 1}}},
       // Only the key colour is cut; transparent black is a colour like any other.
-      {"colour key", key, {{0, 0, 3, 2}, {4, 0, 1, 2}, {0, 2, 5, 1}, {0, 3, 2, 1}, {3, 3, 2, 1}}},
-      {"both", both, {{1, 0, 2, 2}, {4, 0, 1, 2}, {0, 2, 5, 1}}},
+      {"colour key",
+       picture,
+       key,
+       {{0, 0, 3, 2}, {4, 0, 1, 2}, {0, 2, 5, 1}, {0, 3, 2, 1}, {3, 3, 2, 1}}},
+      {"both", picture, both, {{1, 0, 2, 2}, {4, 0, 1, 2}, {0, 2, 5, 1}}},
+      // Same starts, other widths: two bands, not one.
+      {"runs narrowing below",
+       narrowing,
+       alpha,
+       {{0, 0, 3, 1}, {4, 0, 2, 1}, {0, 1, 2, 1}, {4, 1, 1, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SolidRects(picture.View(), c.mode), c.solid);
+    EXPECT_EQ(SolidRects(c.picture.View(), c.mode), c.solid);
   }
   // A wholly see-through window has no shape at all: nothing shown, nothing hit.
   EXPECT_TRUE(SolidRects(Picture({"..", ".."}).View(), alpha).empty());

@@ -62,7 +62,7 @@ TEST_F(ChoiceModel, AChoiceOutsideOneToFourOnlyClearsTheHoverFlags) {
     EXPECT_EQ(focusAfter, focusBefore);
     EXPECT_EQ(focusAfter, kChoiceSleep);
     EXPECT_EQ(defaultAfter, defaultBefore);
-    EXPECT_EQ(defaultAfter, ControlIdOfChoice(kChoiceSleep));
+    EXPECT_EQ(defaultAfter, ButtonIdOf(kChoiceSleep));
   }
 }
 

@@ -30,6 +30,22 @@ inline POINT ButtonCentre(MenuChoice choice) {
   return POINT{kPopupX + 7 + 178 * (choice - 1) + 89, kPopupY + 102 + 33};
 }
 
+// The control id of a choice's button as the dialog resource numbers them; 0 for no choice.
+inline int ButtonIdOf(MenuChoice choice) {
+  switch (choice) {
+    case kChoiceSleep:
+      return 1000;
+    case kChoiceHibernate:
+      return 1001;
+    case kChoiceShutDown:
+      return 1002;
+    case kChoiceDoNothing:
+      return 1003;
+    default:
+      return 0;
+  }
+}
+
 // A control driver whose status answer carries the Snapwake bit.
 class SnapwakeDriver : public platform::DeviceEndpoint {
  public:

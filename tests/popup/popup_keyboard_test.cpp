@@ -81,7 +81,7 @@ TEST_F(Keyboard, MovingKeysStepTheChoiceWithWrapAround) {
     EXPECT_EQ(look.selected, c.expected);
     EXPECT_EQ(look.hot, c.expected);
     EXPECT_EQ(focused, c.expected);
-    EXPECT_EQ(defaultId, ControlIdOfChoice(c.expected));
+    EXPECT_EQ(defaultId, ButtonIdOf(c.expected));
     EXPECT_TRUE(PowerActions().empty());
   }
 }

@@ -48,7 +48,7 @@ TEST_F(Preselection, FollowsThePowerButtonActionOfThePresentPowerSource) {
     EXPECT_EQ(shown.look.selected, c.expected);
     EXPECT_EQ(shown.look.hot, c.expected);
     EXPECT_EQ(shown.focused, c.expected);
-    EXPECT_EQ(shown.defaultId, ControlIdOfChoice(c.expected));
+    EXPECT_EQ(shown.defaultId, ButtonIdOf(c.expected));
     EXPECT_TRUE(shown.visible);
     // Escape ends the popup without an action.
     EXPECT_TRUE(PowerActions().empty());
@@ -138,7 +138,7 @@ TEST_F(Preselection, AChangeOfPowerSourceMovesThePreselectionOrEndsThePopup) {
   EXPECT_EQ(onBattery.choice, kChoiceHibernate);
   EXPECT_EQ(onBattery.look.selected, kChoiceHibernate);
   EXPECT_EQ(onBattery.focused, kChoiceHibernate);
-  EXPECT_EQ(onBattery.defaultId, ControlIdOfChoice(kChoiceHibernate));
+  EXPECT_EQ(onBattery.defaultId, ButtonIdOf(kChoiceHibernate));
   EXPECT_EQ(unknownLine.choice, kChoiceHibernate);
   EXPECT_EQ(unknownLine.look.hot, kChoiceHibernate);
   EXPECT_EQ(otherEvent.choice, kChoiceHibernate);

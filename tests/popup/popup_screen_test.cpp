@@ -1,6 +1,9 @@
 // The popup on the headless screen: its transparent rim shows the desktop, its buttons show
 // their faces, a drag from the option dialog's key-coloured background moves both windows by
 // the drag, and a press on the rim reaches what lies below (here nothing: the popup stays).
+#include <cstddef>
+#include <vector>
+
 #include "platform/display.h"
 #include "popup_fixture.h"
 
@@ -13,22 +16,36 @@ constexpr COLORREF kDesktop = RGB(30, 90, 150);
 
 TEST_F(Screen, TheRimShowsTheDesktopAndTheButtonsTheirFaces) {
   host.display.SetDesktop(kDesktop);
+  MenuChoice highlighted = kChoiceNone;
+  std::vector<COLORREF> corners;  // a corner of each button's face, Sleep first
   host.Then([&] {
     platform::Frame screen;
     ASSERT_TRUE(platform::CaptureScreen(&screen));
     EXPECT_EQ(screen.ColorAt(kPopupX, kPopupY + 90), kDesktop);
     EXPECT_EQ(screen.ColorAt(kPopupX + kPopupWidth - 1, kPopupY), kDesktop);
-    // A corner of each face: near-black, navy or with the cyan frame, never the desktop or
-    // the key grey.
+    highlighted = LookOf(Dialog()).hot;
     for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
       const POINT c = ButtonCentre(k);
-      const COLORREF corner = screen.ColorAt(c.x - 88, c.y - 32);
-      EXPECT_NE(corner, kDesktop) << k;
-      EXPECT_NE(corner, RGB(128, 128, 128)) << k;
+      corners.push_back(screen.ColorAt(c.x - 88, c.y - 32));
     }
   });
   host.Key(VK_ESCAPE);
-  RunPopup();
+  EXPECT_EQ(RunPopup(), IDCANCEL);
+  ASSERT_TRUE(IsChoice(highlighted));
+  ASSERT_EQ(corners.size(), 4u);
+  // The highlighted button shows the hot face, the other three the same normal face; neither
+  // is the desktop or the key grey.
+  const COLORREF normal = corners[highlighted == kChoiceSleep ? 1 : 0];
+  for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
+    const COLORREF corner = corners[static_cast<std::size_t>(k - kChoiceSleep)];
+    EXPECT_NE(corner, kDesktop) << k;
+    EXPECT_NE(corner, RGB(128, 128, 128)) << k;
+    if (k == highlighted) {
+      EXPECT_NE(corner, normal) << k;
+    } else {
+      EXPECT_EQ(corner, normal) << k;
+    }
+  }
 }
 
 TEST_F(Screen, ADragFromTheBackgroundMovesBothWindowsAndAPressOnTheRimDoesNot) {

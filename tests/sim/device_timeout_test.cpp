@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "harness/machine/sim_instance.h"
+#include "harness/process/scoped_env.h"
 #include "linux/host.h"
 #include "platform/device_wire.h"
 
@@ -95,6 +96,22 @@ class DeviceTimeout : public ::testing::Test {
   ScopedDeviceDir m_env{m_dir.Path()};
   LinuxHost m_host;
 };
+
+TEST(DeviceBound, IsTheSettingsWholeMillisecondsFromOneToADayElse250) {
+  const struct {
+    const char* setting;  // null: not set
+    long ms;
+  } cases[] = {
+      {nullptr, 250}, {"1000", 1000},    {"1", 1},     {"86400000", 86400000},
+      {"0", 250},     {"86400001", 250}, {"-5", 250},  {"", 250},
+      {"12ms", 250},  {" 40", 250},      {"2.5", 250}, {"99999999999999999999", 250},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting != nullptr ? c.setting : "not set");
+    harness::ScopedEnv setting("PLATFORM_DEVICE_TIMEOUT_MS", c.setting);
+    EXPECT_EQ(DeviceBound(), std::chrono::milliseconds(c.ms));
+  }
+}
 
 TEST_F(DeviceTimeout, ARequestToAPeerThatNeverAnswersTimesOutAndDropsTheConnection) {
   // One peer accepts and reads but never answers; the other listens and never accepts (its
