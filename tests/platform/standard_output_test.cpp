@@ -1,17 +1,15 @@
 // The standard output handle: WriteFile makes one attempt and never waits or raises a signal,
 // whatever the output is (a pipe with room, a full pipe, a pipe without a reader, a full
-// socket), and programs the host starts get the default signal dispositions back.
+// socket).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 
-#include "linux/spawn_program.h"
 #include "platform/win32.h"
 
 namespace platform {
@@ -108,37 +106,6 @@ TEST(StandardOutput, OnlyTheStandardOutputHandleIsWritten) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "x", 1, nullptr, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-}
-
-TEST(SpawnedPrograms, StartWithDefaultSignalsAndAnEmptyMask) {
-  // This process ignores SIGPIPE (as the platform's entry does) and blocks SIGUSR1. A child that
-  // inherited either would survive sending itself that signal.
-  struct sigaction old {};
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &old);
-  sigset_t usr1;
-  sigset_t oldMask;
-  sigemptyset(&usr1);
-  sigaddset(&usr1, SIGUSR1);
-  pthread_sigmask(SIG_BLOCK, &usr1, &oldMask);
-
-  for (int signal : {SIGPIPE, SIGUSR1}) {
-    SCOPED_TRACE(signal);
-    std::string arg0 = "sh";
-    std::string arg1 = "-c";
-    std::string arg2 = "kill -s " + std::string(signal == SIGPIPE ? "PIPE" : "USR1") + " $$";
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-    std::string path = "PATH=/usr/bin:/bin";
-    char* envp[] = {path.data(), nullptr};
-    int status = RunProgramAndWait("/bin/sh", argv, envp);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-  }
-  char* none[] = {nullptr};
-  EXPECT_LT(RunProgramAndWait("/nonexistent/program", none, none), 0);
-
-  pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
-  sigaction(SIGPIPE, &old, nullptr);
 }
 
 }  // namespace

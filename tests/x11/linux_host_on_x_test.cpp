@@ -158,6 +158,21 @@ TEST_F(LinuxHostOnX, TheWorkAreaIsReadAgainWhenTheDesktopOrTheAreasChange) {
   EXPECT_TRUE(becomes({0, 20, 640, 480})) << Describe(screen.Info().workArea);
 }
 
+TEST_F(LinuxHostOnX, TheDpiIsReadAgainWhenTheResourcesChange) {
+  SetResources(x, "Xft.dpi:\t120\n");
+  LinuxHost host;
+  platform::Display& screen = host.Screen();
+  ASSERT_EQ(screen.Info().dpi, 120u);
+  // As a settings daemon does when the person picks another scale: xrdb rewrites the root's
+  // resources while the program runs.
+  SetResources(x, "Xft.antialias:\t1\nXft.dpi:\t192\n");
+  const auto deadline = Deadline();
+  while (screen.Info().dpi != 192 && std::chrono::steady_clock::now() < deadline) {
+    screen.WaitForEvents(std::uint64_t{100});
+  }
+  EXPECT_EQ(screen.Info().dpi, 192u);
+}
+
 TEST_F(LinuxHostOnX, ARequestForTheDisplayStopsTheScreenSaver) {
   int eventBase = 0;
   int errorBase = 0;

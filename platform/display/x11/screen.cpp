@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 // Last: it brings in Xlib, whose macros must not reach the headers above.
 #include "display/x11/x11_display.h"
@@ -11,6 +12,25 @@ namespace platform::x11 {
 
 bool X11Display::ReadComposited() {
   return XGetSelectionOwner(m_x, m_atoms[kCompositorSelection]) != 0;
+}
+
+// The root's RESOURCE_MANAGER property as it is now. Xlib's XResourceManagerString keeps the copy
+// taken when the connection opened, so a later xrdb (a new Xft.dpi) would go unseen.
+std::string X11Display::CurrentResources() {
+  std::string resources;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  // At most 16 MiB in 4-byte units; xrdb's whole database is a few kilobytes.
+  if (XGetWindowProperty(m_x, m_root, m_atoms[kResourceManager], 0, 1L << 22, False, XA_STRING,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_STRING && format == 8) resources.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return resources;
 }
 
 // Screen size; the work area from _NET_WORKAREA of the current desktop (else the screen); the
@@ -51,9 +71,9 @@ void X11Display::ReadInfo() {
   }
 
   double dpi = 0;
-  if (const char* resources = XResourceManagerString(m_x); resources != nullptr) {
+  if (const std::string resources = CurrentResources(); !resources.empty()) {
     XrmInitialize();
-    if (XrmDatabase db = XrmGetStringDatabase(resources); db != nullptr) {
+    if (XrmDatabase db = XrmGetStringDatabase(resources.c_str()); db != nullptr) {
       char* kind = nullptr;
       XrmValue value{};
       if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &kind, &value) != 0 && value.addr != nullptr) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "display/x11/shape.h"
@@ -90,6 +91,7 @@ class X11Display : public Display {
   };
 
   void ReadInfo();
+  std::string CurrentResources();
   bool ReadComposited();
   Visual* VisualOf(bool argb) const;
   int DepthOf(bool argb) const;
