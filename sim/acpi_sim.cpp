@@ -5,7 +5,8 @@
 //   acpi_sim start --config FILE --log FILE   serve in the background; returns once listening
 //   acpi_sim run   --config FILE --log FILE   serve in the foreground
 //   acpi_sim status ID VALUE | fail-next ERROR | short-next 2|8 | eval-next COUNT [HEX...]
-//          | idle | stop                      tell the running simulator (see sim_control.h)
+//          | idle | stop                      tell the running simulator
+//                                             (see sim_control_command.h)
 //
 // Every subcommand takes --dir DIR (default: $PLATFORM_DEVICE_DIR, else
 // $PLATFORM_ROOT/run/platform/devices) and --name NAME (default QVNACPI).

@@ -32,6 +32,7 @@ constexpr std::uint32_t kEvalArgumentInteger = 0;
 
 // System error codes the simulator answers with.
 constexpr std::uint32_t kErrorInvalidFunction = 1;
+constexpr std::uint32_t kErrorNotEnoughMemory = 8;  // no room for one more device
 constexpr std::uint32_t kErrorInvalidParameter = 87;
 constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 

@@ -1,13 +1,5 @@
-// Commands the running simulator takes on its control socket, one line each, answered with one
-// line ("ok" or "error: ..."):
-//
-//   status ID VALUE     set a device's status (what "DSTS" answers)
-//   fail-next ERROR     the next request fails with this nonzero system error code
-//   short-next 2|8      the next WMI-style call answers 2 bytes, or 8 (the result and a filler)
-//   eval-next COUNT [HEX]  the next evaluation answers argument count COUNT followed by these
-//                       record bytes (hexadecimal, spaces allowed), whether or not they agree
-//   idle                answered once no device connection is open
-//   stop                the simulator removes its sockets, answers and ends
+// Applying the simulator's control commands (sim_control_command.h) to the running driver; each
+// is answered with one line ("ok" or "error: ...").
 #pragma once
 
 #include <string>

@@ -1,14 +1,15 @@
 // The simulated control driver: answers one request at a time from the firmware state, and can
 // be told to misbehave on the next requests (fail, answer short or long, answer an evaluation
-// with a given argument list) so that callers' handling of bad answers can be exercised.
+// with a given argument list) so that callers' handling of bad answers can be exercised. The
+// checks and answers themselves are sim_requests.h's, shared with the Windows kernel driver.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "sim/sim_config.h"
+#include "sim/sim_requests.h"
 
 namespace sim {
 
@@ -31,22 +32,32 @@ class SimDriver {
   DriverAnswer Handle(std::uint32_t code, std::span<const unsigned char> in, std::uint32_t outSize);
 
   // Firmware state.
-  void SetDeviceStatus(std::uint32_t id, std::uint32_t status) { m_firmware.devices[id] = status; }
-  std::uint32_t DeviceStatus(std::uint32_t id) const;
+  void SetDeviceStatus(std::uint32_t id, std::uint32_t status) {
+    m_firmware.SetDeviceStatus(id, status);
+  }
+  std::uint32_t DeviceStatus(std::uint32_t id) const { return m_firmware.DeviceStatus(id); }
 
   // Misbehaviour, each used once by the next request it applies to.
-  void FailNext(std::uint32_t error) { m_failNext = error; }       // any request
-  void ShortNext(std::uint32_t bytes) { m_wmiBytesNext = bytes; }  // WMI call: 2 or 8 bytes
-  void EvalNext(EvalOverride output) { m_evalNext = std::move(output); }
+  void FailNext(std::uint32_t error);   // any request
+  void ShortNext(std::uint32_t bytes);  // WMI call: 2 or 8 bytes
+  void EvalNext(EvalOverride output);
 
  private:
-  DriverAnswer HandleWmiCall(std::span<const unsigned char> in, std::uint32_t outSize);
-  DriverAnswer HandleEval(std::span<const unsigned char> in, std::uint32_t outSize);
+  // The firmware file's tables as the shared answers read and change them.
+  class MapFirmware final : public FirmwareState {
+   public:
+    explicit MapFirmware(FirmwareConfig config) : m_config(std::move(config)) {}
+    std::uint32_t DeviceStatus(std::uint32_t id) const override;
+    bool SetDeviceStatus(std::uint32_t id, std::uint32_t status) override;
+    bool MethodValue(std::uint32_t name, std::uint32_t* value) const override;
 
-  FirmwareConfig m_firmware;
-  std::optional<std::uint32_t> m_failNext;
-  std::optional<std::uint32_t> m_wmiBytesNext;
-  std::optional<EvalOverride> m_evalNext;
+   private:
+    FirmwareConfig m_config;
+  };
+
+  MapFirmware m_firmware;
+  Misbehaviour m_next;
+  std::vector<unsigned char> m_evalRecords;  // what m_next.evalRecords points into
 };
 
 }  // namespace sim

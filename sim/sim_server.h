@@ -1,6 +1,6 @@
 // The simulator's sockets and its one-threaded serving loop: device connections (one per open
 // handle, the device wire of platform/device_wire.h), control connections (one command line each,
-// see sim_control.h), and SIGTERM/SIGINT, all through one poll.
+// see sim_control_command.h), and SIGTERM/SIGINT, all through one poll.
 #pragma once
 
 #include <filesystem>
