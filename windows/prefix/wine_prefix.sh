@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The Wine test prefix of the Windows parts' tests: a 32-bit prefix of its own (never ~/.wine),
+# made once per test run, with qvnacpi.sys installed and started, the test doubles of powrprof,
+# wtsapi32 and setupapi in its system folder, and setupapi's double named for the programs only.
+#
+#   wine_prefix.sh setup PREFIX DRIVER SIM_CTL FIRMWARE POWRPROF WTSAPI32 SETUPAPI
+#   wine_prefix.sh run PREFIX PROGRAM [ARGUMENT...]     a Windows program in the prefix
+#   wine_prefix.sh install-path PREFIX FOLDER|--delete  HKLM\Software\Kavo\Kavo Halden InstallPath
+#   wine_prefix.sh teardown PREFIX                      ends the prefix's server and its processes
+#
+# Wine's services inherit standard output and live as long as the server: every Wine command's
+# output goes to a file under PREFIX-logs, never to a pipe whose reader waits for its end; `run`
+# shows the file once the program has ended. No display is named, so nothing reaches an X server
+# unless the caller's environment gives one (DISPLAY) on purpose.
+set -euo pipefail
+
+command="$1"
+prefix="$2"
+shift 2
+logs="$prefix-logs"
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}"
+# The doubles answer instead of Wine's own power and session DLLs in every program of the tests.
+export WINEDLLOVERRIDES="powrprof,wtsapi32=n"
+[ -n "${QUILLON_WINE_DISPLAY:-}" ] && export DISPLAY="$QUILLON_WINE_DISPLAY" || unset DISPLAY
+
+# The programs that get the setupapi double (per-application overrides).
+SETUPAPI_PROGRAMS=(Quillon.exe Ferrule.exe doubles_test.exe)
+DOUBLES_FOLDER='C:\quillon-doubles'
+
+# Runs a Wine command with its output in a file of the logs; answers its exit status.
+wine_logged() {
+  local name="$1"
+  shift
+  mkdir -p "$logs"
+  local status=0
+  "$@" >"$logs/$name.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "wine_prefix.sh: $* ended with $status:" >&2
+    cat "$logs/$name.log" >&2
+  fi
+  return "$status"
+}
+
+windows_path() {
+  echo "Z:${1//\//\\}"
+}
+
+case "$command" in
+  setup)
+    driver="$1" simCtl="$2" firmware="$3"
+    shift 3
+    doubles=("$@")
+    # A server left from an earlier run of this prefix ends with it.
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$prefix" "$logs"
+    mkdir -p "$logs"
+    wine_logged wineboot wineboot -i
+    # Creating the service straight after making the prefix can fail: let it settle first.
+    wineserver -w
+    # One server for the whole run, so the driver lives across the tests' commands.
+    wine_logged wineserver wineserver -p
+    cp "$driver" "$prefix/drive_c/windows/system32/drivers/qvnacpi.sys"
+    for dll in "${doubles[@]}"; do cp "$dll" "$prefix/drive_c/windows/system32/"; done
+    mkdir -p "$prefix/drive_c/quillon-doubles"
+    for program in "${SETUPAPI_PROGRAMS[@]}"; do
+      wine_logged "override-$program" wine reg add \
+        "HKCU\\Software\\Wine\\AppDefaults\\$program\\DllOverrides" /v setupapi /d native /f
+    done
+    wine_logged sc-create wine sc create qvnacpi type= kernel start= demand \
+      'binPath=' 'C:\windows\system32\drivers\qvnacpi.sys'
+    wine_logged net-start wine net start qvnacpi
+    wine_logged firmware wine "$simCtl" firmware "$(windows_path "$firmware")"
+    echo "wine_prefix.sh: prefix $prefix ready, qvnacpi started, doubles in $DOUBLES_FOLDER"
+    ;;
+  run)
+    mkdir -p "$logs"
+    out="$(mktemp "$logs/run-XXXXXX.log")"
+    status=0
+    wine "$@" >"$out" 2>&1 || status=$?
+    cat "$out"
+    rm -f "$out"
+    exit "$status"
+    ;;
+  install-path)
+    key='HKLM\Software\Kavo\Kavo Halden'
+    if [ "$1" = "--delete" ]; then
+      wine_logged install-path wine reg delete "$key" /v InstallPath /f || true
+    else
+      wine_logged install-path wine reg add "$key" /v InstallPath /t REG_SZ /d "$1" /f
+    fi
+    ;;
+  teardown)
+    wineserver -k >/dev/null 2>&1 || true
+    ;;
+  *)
+    echo "usage: wine_prefix.sh setup|run|install-path|teardown PREFIX ..." >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,157 @@
+// qvnacpi.sys under Wine, reached as the programs reach the vendor's driver (\\.\QVNACPI and
+// DeviceIoControl): it answers the simulator's request table as acpi_sim does, misbehaves once
+// when acpi_sim_ctl.exe tells it to, and logs what reached it to its file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/sim_codes.h"
+#include "tests/sim/request_cases.h"
+#include "windows_test_support.h"
+
+namespace {
+
+using sim::cases::Bytes;
+using sim::cases::Dwords;
+
+constexpr wchar_t kDriverLog[] = L"C:\\windows\\temp\\qvnacpi.log";
+
+struct Reply {
+  BOOL ok = FALSE;
+  DWORD error = 0;
+  Bytes out;
+};
+
+class DriverRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    m_firmwareFile = std::wstring(temp) + L"qvnacpi-cases.txt";
+    ASSERT_TRUE(wintest::WriteWholeFile(m_firmwareFile, sim::cases::kCaseFirmwareText));
+    ASSERT_EQ(Control(L"firmware \"" + m_firmwareFile + L"\""), 0);
+    m_device = CreateFileW(L"\\\\.\\QVNACPI", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(m_device, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  }
+  void TearDown() override {
+    if (m_device != INVALID_HANDLE_VALUE) CloseHandle(m_device);
+    DeleteFileW(m_firmwareFile.c_str());
+  }
+
+  // Runs acpi_sim_ctl.exe with these arguments; its exit code.
+  static int Control(const std::wstring& arguments) {
+    std::wstring tool = wintest::Environment(L"QVNACPI_SIM_CTL");
+    EXPECT_FALSE(tool.empty()) << "QVNACPI_SIM_CTL names acpi_sim_ctl.exe";
+    return wintest::RunProgram(L"\"" + tool + L"\" " + arguments);
+  }
+
+  Reply Send(DWORD code, const Bytes& in, DWORD outSize) {
+    Reply reply;
+    reply.out.assign(outSize, 0xCC);
+    DWORD returned = 0;
+    reply.ok = DeviceIoControl(m_device, code, const_cast<unsigned char*>(in.data()),
+                               static_cast<DWORD>(in.size()), reply.out.data(), outSize, &returned,
+                               nullptr);
+    reply.error = reply.ok ? 0 : GetLastError();
+    reply.out.resize(reply.ok ? returned : 0);
+    return reply;
+  }
+
+  std::wstring m_firmwareFile;
+  HANDLE m_device = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(DriverRequests, AnswersWellFormedRequestsAsTheSimulator) {
+  for (const sim::cases::AnsweredCase& c : sim::cases::AnsweredCases()) {
+    Reply r = Send(c.code, c.in, c.outSize);
+    EXPECT_TRUE(r.ok) << c.what << ": error " << r.error;
+    EXPECT_EQ(r.out, c.out) << c.what;
+  }
+}
+
+TEST_F(DriverRequests, RefusesMalformedOrUnknownRequestsAsTheSimulator) {
+  for (const sim::cases::RefusedCase& c : sim::cases::RefusedCases()) {
+    Reply r = Send(c.code, c.in, c.outSize);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.error, c.error) << c.what;
+  }
+}
+
+TEST_F(DriverRequests, SetValueIsWhatStatusAnswersNext) {
+  ASSERT_TRUE(
+      Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDevs, 8, 0x00120031, 0x80000002}), 1024).ok);
+  EXPECT_EQ(Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDsts, 4, 0x00120031}), 1024).out,
+            Dwords({0x80000002}));
+  // acpi_sim_ctl's status command sets it as well.
+  ASSERT_EQ(Control(L"status 0x00120031 7"), 0);
+  EXPECT_EQ(Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDsts, 4, 0x00120031}), 1024).out,
+            Dwords({7}));
+}
+
+TEST_F(DriverRequests, MisbehavesOnceWhenTold) {
+  const Bytes status = Dwords({sim::kMethodDsts, 4, 0x00120031});
+  const Bytes eval = Dwords({1, sim::cases::kSta, 0, 0, 0});
+  const struct {
+    const wchar_t* command;
+    DWORD code;
+    const Bytes& in;
+    DWORD outSize;
+    DWORD error;
+    Bytes out;
+  } cases[] = {
+      {L"fail-next 31", sim::kIoctlEval, eval, 768, 31, {}},
+      {L"fail-next 1167", sim::kIoctlWmiCall, status, 1024, 1167, {}},
+      {L"short-next 2", sim::kIoctlWmiCall, status, 1024, 0, Bytes{1, 0}},
+      {L"short-next 8", sim::kIoctlWmiCall, status, 1024, 0, Dwords({1, 0xA5A5A5A5})},
+      {L"short-next 8", sim::kIoctlWmiCall, status, 6, 0, Bytes{1, 0, 0, 0, 0xA5, 0xA5}},
+      {L"eval-next 5 0000C800", sim::kIoctlEval, eval, 768, 0,
+       Bytes{0x53, 0x45, 0x76, 0x4F, 16, 0, 0, 0, 5, 0, 0, 0, 0x00, 0x00, 0xC8, 0x00}},
+  };
+  for (const auto& c : cases) {
+    std::string what(c.command, c.command + wcslen(c.command));
+    ASSERT_EQ(Control(c.command), 0) << what;
+    Reply told = Send(c.code, c.in, c.outSize);
+    EXPECT_EQ(told.error, c.error) << what;
+    EXPECT_EQ(told.out, c.out) << what;
+    // Once only: the same request is answered as usual next.
+    Reply next = Send(c.code, c.in, c.code == sim::kIoctlEval ? 768 : 1024);
+    EXPECT_TRUE(next.ok) << what;
+    EXPECT_EQ(next.out.size(), c.code == sim::kIoctlEval ? 20u : 4u) << what;
+  }
+}
+
+TEST_F(DriverRequests, RefusesBadControlCommands) {
+  for (const wchar_t* command : {L"short-next 4", L"fail-next 0", L"eval-next 1 zz", L"idle",
+                                 L"firmware C:\\no\\such\\file.txt"}) {
+    EXPECT_NE(Control(command), 0) << std::string(command, command + wcslen(command));
+  }
+}
+
+TEST_F(DriverRequests, LogsEveryRequestAndAnswerToItsFile) {
+  const std::string before = wintest::ReadWholeFile(kDriverLog);
+  ASSERT_TRUE(Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDevs, 8, 0x00020021, 1}), 1024).ok);
+  EXPECT_FALSE(Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDsts, 8, 1}), 1024).ok);
+  CloseHandle(m_device);
+  m_device = INVALID_HANDLE_VALUE;
+
+  const std::string log = wintest::ReadWholeFile(kDriverLog);
+  ASSERT_GT(log.size(), before.size());
+  const std::string added = log.substr(before.size());
+  const std::string::size_type open = added.find("open #");
+  ASSERT_EQ(open, std::string::npos) << "this handle was opened in SetUp:\n" << added;
+  const std::string::size_type hash = added.find('#');
+  ASSERT_NE(hash, std::string::npos) << added;
+  const std::string tag = added.substr(hash, added.find(' ', hash) - hash);
+  EXPECT_EQ(added,
+            tag +
+                " request code=0x0022240c in=16 out=1024: 44 45 56 53 08 00 00 00 21 00 02 00 01 "
+                "00 00 00\n" +
+                tag + " answer error=0 returned=4: 01 00 00 00\n" + tag +
+                " request code=0x0022240c in=12 out=1024: 44 53 54 53 08 00 00 00 01 00 00 00\n" +
+                tag + " answer error=87 returned=0: \n" + "close " + tag + "\n");
+}
+
+}  // namespace
