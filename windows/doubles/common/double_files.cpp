@@ -16,10 +16,9 @@ void DoubleFilePath(const wchar_t* name, wchar_t (&path)[MAX_PATH]) {
   std::swprintf(path, MAX_PATH, L"%ls%ls", kFolder, name);
 }
 
-bool DoubleFileExists(const wchar_t* name) {
-  wchar_t path[MAX_PATH];
+void FreshProfilePath(const wchar_t* name, wchar_t (&path)[MAX_PATH]) {
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr);
   DoubleFilePath(name, path);
-  return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool AppendLine(const wchar_t* name, const char* line) {

@@ -17,8 +17,10 @@ namespace doubles {
 // The full path of a file of the doubles' folder, in a buffer of MAX_PATH characters.
 void DoubleFilePath(const wchar_t* name, wchar_t (&path)[MAX_PATH]);
 
-// Whether the file of the doubles' folder exists.
-bool DoubleFileExists(const wchar_t* name);
+// The path of an INI file of the doubles' folder, with the process's profile cache flushed so
+// that what a test wrote since the last read is what is read (the documented flush: all three
+// arguments of WritePrivateProfileStringW null).
+void FreshProfilePath(const wchar_t* name, wchar_t (&path)[MAX_PATH]);
 
 // Appends one line (the line feed added here) to a file of the doubles' folder, creating it.
 // False when the line could not be written whole.

@@ -19,7 +19,7 @@ constexpr int kNoAction = -1;
 // The action the file gives for one power source; false when it gives none.
 bool ReadAction(const wchar_t* source, POWER_ACTION* action) {
   wchar_t path[MAX_PATH];
-  doubles::DoubleFilePath(kPowerFile, path);
+  doubles::FreshProfilePath(kPowerFile, path);
   int value = static_cast<int>(GetPrivateProfileIntW(L"PowerButton", source, kNoAction, path));
   if (value < PowerActionNone || value > PowerActionWarmEject) return false;
   *action = static_cast<POWER_ACTION>(value);

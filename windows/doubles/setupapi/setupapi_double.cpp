@@ -87,7 +87,7 @@ extern "C" HDEVINFO WINAPI SetupDiGetClassDevsW(const GUID* classGuid, PCWSTR en
   }
   list->magic = kListMagic;
   wchar_t path[MAX_PATH];
-  doubles::DoubleFilePath(kDevicesFile, path);
+  doubles::FreshProfilePath(kDevicesFile, path);
   UINT written = GetPrivateProfileIntW(L"Devices", L"Count", 0, path);
   for (UINT i = 0; i < written && list->count < kMaxDevices; ++i) {
     wchar_t section[32];

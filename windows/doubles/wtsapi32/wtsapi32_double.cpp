@@ -25,7 +25,7 @@ extern "C" BOOL WINAPI WTSQuerySessionInformationW(HANDLE, DWORD, WTS_INFO_CLASS
     return FALSE;
   }
   wchar_t path[MAX_PATH];
-  doubles::DoubleFilePath(kSessionFile, path);
+  doubles::FreshProfilePath(kSessionFile, path);
   int state = static_cast<int>(GetPrivateProfileIntW(L"Console", L"ConnectState", kNoState, path));
   if (state < WTSActive || state > WTSInit) {
     SetLastError(ERROR_FILE_NOT_FOUND);
