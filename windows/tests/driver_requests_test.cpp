@@ -130,28 +130,49 @@ TEST_F(DriverRequests, RefusesBadControlCommands) {
   }
 }
 
+// The lines of the log text that are not a handle's open: Wine may let the open return before
+// the driver has written its line, so an open's line can land before or after a snapshot.
+std::vector<std::string> LinesBesidesOpens(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    std::string::size_type end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.rfind("open #", 0) != 0) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 TEST_F(DriverRequests, LogsEveryRequestAndAnswerToItsFile) {
   const std::string before = wintest::ReadWholeFile(kDriverLog);
   ASSERT_TRUE(Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDevs, 8, 0x00020021, 1}), 1024).ok);
   EXPECT_FALSE(Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDsts, 8, 1}), 1024).ok);
-  CloseHandle(m_device);
-  m_device = INVALID_HANDLE_VALUE;
 
+  // A request returns once the driver has answered it, and it logs before it answers.
   const std::string log = wintest::ReadWholeFile(kDriverLog);
   ASSERT_GT(log.size(), before.size());
-  const std::string added = log.substr(before.size());
-  const std::string::size_type open = added.find("open #");
-  ASSERT_EQ(open, std::string::npos) << "this handle was opened in SetUp:\n" << added;
-  const std::string::size_type hash = added.find('#');
-  ASSERT_NE(hash, std::string::npos) << added;
-  const std::string tag = added.substr(hash, added.find(' ', hash) - hash);
-  EXPECT_EQ(added,
-            tag +
-                " request code=0x0022240c in=16 out=1024: 44 45 56 53 08 00 00 00 21 00 02 00 01 "
-                "00 00 00\n" +
-                tag + " answer error=0 returned=4: 01 00 00 00\n" + tag +
-                " request code=0x0022240c in=12 out=1024: 44 53 54 53 08 00 00 00 01 00 00 00\n" +
-                tag + " answer error=87 returned=0: \n" + "close " + tag + "\n");
+  const std::vector<std::string> added = LinesBesidesOpens(log.substr(before.size()));
+  ASSERT_EQ(added.size(), 4u) << log.substr(before.size());
+  const std::string tag = added[0].substr(0, added[0].find(' '));
+  EXPECT_EQ(added, (std::vector<std::string>{
+                       tag + " request code=0x0022240c in=16 out=1024: 44 45 56 53 08 00 00 00 21 "
+                             "00 02 00 01 00 00 00",
+                       tag + " answer error=0 returned=4: 01 00 00 00",
+                       tag + " request code=0x0022240c in=12 out=1024: 44 53 54 53 08 00 00 00 01 "
+                             "00 00 00",
+                       tag + " answer error=87 returned=0: ",
+                   }));
+
+  // The close reaches the driver after CloseHandle, in its own time: wait for its line.
+  CloseHandle(m_device);
+  m_device = INVALID_HANDLE_VALUE;
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (wintest::ReadWholeFile(kDriverLog).find("close " + tag + "\n") == std::string::npos) {
+    ASSERT_LT(GetTickCount64(), deadline) << "no close " << tag << " in the log";
+    Sleep(10);
+  }
 }
 
 }  // namespace
