@@ -52,8 +52,10 @@ NTSTATUS StatusForError(std::uint32_t error) {
     case sim::kErrorInsufficientBuffer:
       return STATUS_BUFFER_TOO_SMALL;
     default:
-      // An error status of the Win32 facility carries the system error code in its low word.
-      return static_cast<NTSTATUS>(0xC0070000u | (error & 0xFFFFu));
+      // The documented carrier of a system error code in a status, NTSTATUS_FROM_WIN32: the
+      // code in the low word, facility FACILITY_NTWIN32 (7), severity warning. It is not a
+      // success, so DeviceIoControl fails and GetLastError gives the code back.
+      return static_cast<NTSTATUS>(0x80070000u | (error & 0xFFFFu));
   }
 }
 
