@@ -50,6 +50,11 @@ case "$command" in
     driver="$1" simCtl="$2" firmware="$3"
     shift 3
     doubles=("$@")
+    # Only a Wine prefix (or nothing) is ever removed here.
+    if [ -e "$prefix" ] && [ ! -f "$prefix/system.reg" ]; then
+      echo "wine_prefix.sh: $prefix exists and is not a Wine prefix; not touching it" >&2
+      exit 1
+    fi
     # A server left from an earlier run of this prefix ends with it.
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$prefix" "$logs"

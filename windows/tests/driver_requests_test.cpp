@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/qvnacpi_control.h"
 #include "sim/sim_codes.h"
 #include "tests/sim/request_cases.h"
 #include "windows_test_support.h"
@@ -128,6 +129,36 @@ TEST_F(DriverRequests, RefusesBadControlCommands) {
                                  L"firmware C:\\no\\such\\file.txt"}) {
     EXPECT_NE(Control(command), 0) << std::string(command, command + wcslen(command));
   }
+}
+
+TEST_F(DriverRequests, ChecksItsControlRequestsItself) {
+  // What acpi_sim_ctl.exe would never send, straight to the private control code.
+  auto command = [](std::uint32_t verb, std::uint32_t first, std::uint32_t second, Bytes tail) {
+    Bytes bytes = Dwords({verb, first, second});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    Bytes in;
+    DWORD error;
+  } cases[] = {
+      {"shorter than its header", Dwords({qvnacpi::kVerbStatus, 1}), sim::kErrorInvalidParameter},
+      {"unknown verb", command(99, 0, 0, {}), sim::kErrorInvalidFunction},
+      {"bytes after a status", command(qvnacpi::kVerbStatus, 1, 2, {0}),
+       sim::kErrorInvalidParameter},
+      {"fail-next 0", command(qvnacpi::kVerbFailNext, 0, 0, {}), sim::kErrorInvalidParameter},
+      {"short-next 4", command(qvnacpi::kVerbShortNext, 4, 0, {}), sim::kErrorInvalidParameter},
+      {"eval-next beyond 1 KiB", command(qvnacpi::kVerbEvalNext, 1, 0, Bytes(1025, 0)),
+       sim::kErrorInvalidParameter},
+      {"a status", command(qvnacpi::kVerbStatus, 0x00120031, 3, {}), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Send(qvnacpi::kIoctlSimControl, c.in, 0).error, c.error) << c.what;
+  }
+  // Nothing refused was applied: the next status request is answered as usual.
+  EXPECT_EQ(Send(sim::kIoctlWmiCall, Dwords({sim::kMethodDsts, 4, 0x00120031}), 1024).out,
+            Dwords({3}));
 }
 
 // The lines of the log text that are not a handle's open: Wine may let the open return before
