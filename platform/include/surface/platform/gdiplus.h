@@ -205,8 +205,8 @@ class Graphics {
   // Draws the image stretched to the rectangle by the interpolation mode, composited
   // source-over onto the DC's pixels, which are premultiplied blue-green-red-alpha. Pixel centres
   // map onto pixel centres and the image's edge pixels stand in for what lies past them, so a
-  // stretched image keeps its edges (the stand-in's rule; under GDI+'s default pixel offset the
-  // platform shifts the picture by half a pixel and fades its edges).
+  // stretched opaque image stays opaque to its edges (the stand-in's rule: GDI+ itself, unless
+  // image attributes set a wrap mode, fades a stretched image's edge pixels towards transparent).
   Status DrawImage(Image* image, INT x, INT y, INT width, INT height);
   Status DrawImage(Image* image, const Rect& rect);
   Status GetLastStatus() const;
