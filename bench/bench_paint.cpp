@@ -1,7 +1,8 @@
 // What the popup's painting costs once it is open, each as a ratio to a memcpy of the bytes the
 // step writes, timed in the same iteration:
 //  - RepaintLayered: the backdrop's picture drawn into a new 32-bit section and handed to
-//    UpdateLayeredWindow (726 x 179 x 4 bytes);
+//    UpdateLayeredWindow (726 x 179 x 4 bytes), and at 200 % (192 dpi), where the picture is
+//    drawn twice as large through the bicubic filter (1452 x 358 x 4 bytes);
 //  - the four buttons' DrawItem with their captions, through WM_PAINT (4 x 178 x 66 x 4 bytes);
 //  - one compose of the 1920 x 1080 headless screen with the popup on it.
 #include <benchmark/benchmark.h>
@@ -18,10 +19,12 @@
 
 namespace {
 
-// Runs `measure` inside the open popup (on the scripted host, with the program's resources),
-// then closes it.
-void WithOpenPopup(benchmark::State& state, const std::function<void(CBkDlg&)>& measure) {
+// Runs `measure` inside the open popup (on the scripted host at `dpi`, with the program's
+// resources), then closes it.
+void WithOpenPopup(benchmark::State& state, const std::function<void(CBkDlg&)>& measure,
+                   UINT dpi = 96) {
   platform::ScriptedHost host;
+  host.display.info.dpi = dpi;
   platform::ScopedHost scope(host);
   CWinApp app(u"bench_paint");
   app.m_hInstance = platform::ProgramModuleHandle();
@@ -66,6 +69,17 @@ void BM_RepaintLayered(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RepaintLayered)->UseManualTime();
+
+void BM_RepaintLayeredAt200Percent(benchmark::State& state) {
+  WithOpenPopup(
+      state,
+      [&](CBkDlg& popup) {
+        RatioToCopy(
+            state, 1452u * 358u * 4u, [&] { popup.RepaintLayered(); }, "ratio_to_frame_copy");
+      },
+      192);
+}
+BENCHMARK(BM_RepaintLayeredAt200Percent)->UseManualTime();
 
 void BM_DrawFourButtons(benchmark::State& state) {
   WithOpenPopup(state, [&](CBkDlg& popup) {

@@ -5,9 +5,11 @@
 // keys named through XTEST, and waits for the program to end. The program's output is this
 // program's, so what it reports shows.
 //
-//   popup_on_x [--compositor] OUTPUT.png [KEY...] -- PROGRAM [ARGUMENT...]
+//   popup_on_x [--compositor] [--xft-dpi DPI] OUTPUT.png [KEY...] -- PROGRAM [ARGUMENT...]
 //
-// KEY is an X keysym name (Right, Return, Escape ...). The exit status is the program's.
+// KEY is an X keysym name (Right, Return, Escape ...). --xft-dpi publishes "Xft.dpi: DPI" in the
+// root's resources before the program starts, as a desktop set to another scale does. The exit
+// status is the program's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -43,6 +45,7 @@ constexpr unsigned kDesktopBlue = 112;
 
 struct Options {
   bool compositor = false;
+  std::string xftDpi;
   std::string output;
   std::vector<std::string> keys;
   std::vector<std::string> program;
@@ -50,9 +53,14 @@ struct Options {
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   int i = 1;
-  if (i < argc && std::strcmp(argv[i], "--compositor") == 0) {
-    options.compositor = true;
-    ++i;
+  for (; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--compositor") == 0) {
+      options.compositor = true;
+    } else if (std::strcmp(argv[i], "--xft-dpi") == 0 && i + 1 < argc) {
+      options.xftDpi = argv[++i];
+    } else {
+      break;
+    }
   }
   if (i >= argc) return false;
   options.output = argv[i++];
@@ -82,6 +90,15 @@ void PublishDesktop(Display* display) {
   const Atom rootPixmap = XInternAtom(display, "_XROOTPMAP_ID", False);
   XChangeProperty(display, root, rootPixmap, XA_PIXMAP, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&tile), 1);
+  XSync(display, False);
+}
+
+// The root's RESOURCE_MANAGER property holding Xft.dpi, as xrdb sets it.
+void PublishXftDpi(Display* display, const std::string& dpi) {
+  const std::string resources = "Xft.dpi:\t" + dpi + "\n";
+  XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
   XSync(display, False);
 }
 
@@ -141,7 +158,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: popup_on_x [--compositor] OUTPUT.png [KEY...] -- PROGRAM [ARGUMENT...]\n");
+                 "usage: popup_on_x [--compositor] [--xft-dpi DPI] OUTPUT.png [KEY...] -- PROGRAM "
+                 "[ARGUMENT...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -158,6 +176,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   PublishDesktop(display);
+  if (!options.xftDpi.empty()) PublishXftDpi(display, options.xftDpi);
   std::string why;
   std::unique_ptr<harness::ChildProcess> compositor;
   if (options.compositor) {

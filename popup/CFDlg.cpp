@@ -14,12 +14,13 @@ int g_labelRefreshTicks = 0;
 
 namespace {
 
-// Button captions: 18-unit Calibri in white; the question in white.
+// Button captions: 18-unit Calibri (at 96 dpi) in white; the question in white.
 constexpr int kButtonFontHeight = 18;
 constexpr WCHAR kButtonFontName[] = u"Calibri";
 constexpr COLORREF kTextWhite = 0x00FFFFFF;
 
-// Pixel rectangles in the dialog's client area: four buttons edge to edge, the question above.
+// Pixel rectangles in the dialog's client area at 96 dpi: four buttons edge to edge, the question
+// above. At another dpi each length is scaled by dpi / 96.
 constexpr int kButtonLeft = 7;
 constexpr int kButtonTop = 102;
 constexpr int kButtonWidth = 178;
@@ -100,24 +101,33 @@ BOOL CFDlg::OnInitDialog() {
   return FALSE;
 }
 
+int CFDlg::Scaled(int length) const {
+  return ::MulDiv(length, m_dpi, USER_DEFAULT_SCREEN_DPI);
+}
+
 void CFDlg::LayoutControls() {
   const LPCWSTR labels[] = {m_sleepText, m_hibernateText, m_shutDownText, m_doNothingText};
+  // The buttons keep one size, their faces' size, and stay edge to edge.
+  const int buttonWidth = Scaled(kButtonWidth);
   for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
     const int column = k - kChoiceSleep;
     BananaBtn& button = ButtonOf(k);
-    button.m_fontHeight = kButtonFontHeight;
+    button.m_fontHeight = Scaled(kButtonFontHeight);
     button.m_fontName = kButtonFontName;
     button.m_textColor = kTextWhite;
+    button.m_dpi = m_dpi;
     button.SetWindowText(labels[column]);
     button.LoadFaces();
-    button.MoveWindow(kButtonLeft + kButtonWidth * column, kButtonTop, kButtonWidth, kButtonHeight,
-                      TRUE);
+    button.MoveWindow(Scaled(kButtonLeft) + buttonWidth * column, Scaled(kButtonTop), buttonWidth,
+                      Scaled(kButtonHeight), TRUE);
   }
 
   m_question.m_textColor = kTextWhite;
   m_question.SetWindowText(m_msgText);
   m_question.SetLabelFont();
-  m_question.MoveWindow(&kQuestionRect, TRUE);
+  const RECT question{Scaled(kQuestionRect.left), Scaled(kQuestionRect.top),
+                      Scaled(kQuestionRect.right), Scaled(kQuestionRect.bottom)};
+  m_question.MoveWindow(&question, TRUE);
 }
 
 LPCWSTR CFDlg::SleepLabel() const {

@@ -73,6 +73,8 @@ class CFDlg : public CStandardDialog, public LabelSet {
  protected:
   void LoadLabels();
   void LayoutControls();
+  // A length of the 96-dpi layout at the dialog's dpi.
+  int Scaled(int length) const;
   // The Sleep label that matches g_snapwakeOn.
   LPCWSTR SleepLabel() const;
 

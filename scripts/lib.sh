@@ -28,6 +28,9 @@ PACKAGES=(
   xcompmgr
   libxdamage-dev
   libxtst-dev
+  libxrandr-dev
+  libxinerama-dev
+  xserver-xephyr
   xdg-utils
   lxsession-logout
   g++-mingw-w64-i686-posix

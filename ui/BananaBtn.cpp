@@ -64,13 +64,41 @@ void BananaBtn::LoadFaces() {
   // The other two faces are taken to have the normal face's size.
   BITMAP bm{};
   m_bmpNormal.GetBitmap(&bm);
-  m_width = bm.bmWidth;
-  m_height = bm.bmHeight;
+  m_width = ::MulDiv(bm.bmWidth, m_dpi, USER_DEFAULT_SCREEN_DPI);
+  m_height = ::MulDiv(bm.bmHeight, m_dpi, USER_DEFAULT_SCREEN_DPI);
+  if (m_width != bm.bmWidth || m_height != bm.bmHeight) {
+    StretchFace(m_bmpNormal, m_width, m_height);
+    StretchFace(m_bmpHot, m_width, m_height);
+    StretchFace(m_bmpPressed, m_width, m_height);
+  }
 
   DeleteFont();
   m_font = ::CreateFontW(m_fontHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          DEFAULT_PITCH | FF_DONTCARE, m_fontName.c_str());
+}
+
+void BananaBtn::StretchFace(CBitmap& face, int width, int height) {
+  BITMAP bm{};
+  if (face.GetSafeHandle() == nullptr || face.GetBitmap(&bm) == 0) return;
+  HDC sourceDc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ previousSource = ::SelectObject(sourceDc, face.GetSafeHandle());
+  // Compatible with the face selected in the source DC: a colour bitmap.
+  HBITMAP stretched = ::CreateCompatibleBitmap(sourceDc, width, height);
+  if (stretched != nullptr) {
+    HDC targetDc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ previousTarget = ::SelectObject(targetDc, stretched);
+    ::SetStretchBltMode(targetDc, HALFTONE);
+    ::StretchBlt(targetDc, 0, 0, width, height, sourceDc, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    ::SelectObject(targetDc, previousTarget);
+    ::DeleteDC(targetDc);
+  }
+  ::SelectObject(sourceDc, previousSource);
+  ::DeleteDC(sourceDc);
+  if (stretched != nullptr) {
+    face.DeleteObject();
+    face.Attach(stretched);
+  }
 }
 
 void BananaBtn::SetFace(ButtonFace face) {

@@ -40,6 +40,9 @@ class BananaBtn : public CButton {
   ButtonFace m_lastFace = kFaceNormal;
   // Height handed to font creation (logical units); set by the owner before LoadFaces.
   INT m_fontHeight = 0;
+  // The faces are drawn for 96 dpi; LoadFaces stretches them to this dpi. Set by the owner
+  // before LoadFaces.
+  INT m_dpi = USER_DEFAULT_SCREEN_DPI;
   // Carries the keyboard highlight: the pointer leaving falls back to the hot face.
   bool m_selected = false;
   // The pointer has entered and the hot face has been applied.
@@ -55,8 +58,8 @@ class BananaBtn : public CButton {
   // The caption is centred inside these margins of the face.
   Margins m_margins;
 
-  // (Re)loads the three faces, takes their size and (re)creates the font. Neither moves nor
-  // repaints the control.
+  // (Re)loads the three faces, stretched to m_dpi, takes their size and (re)creates the font.
+  // Neither moves nor repaints the control.
   void LoadFaces();
   // Shows a face: the face before it becomes the last face, and the whole control is repainted.
   // Every face change of the button goes through here.
@@ -83,6 +86,8 @@ class BananaBtn : public CButton {
   void DeleteFont();
   // The bitmap of a face.
   CBitmap& FaceBitmap(ButtonFace face);
+  // Replaces a face by a copy of it stretched to width x height, smoothly.
+  static void StretchFace(CBitmap& face, int width, int height);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,9 @@ class CStandardDialog : public CDialog {
   ~CStandardDialog() override;
 
   COLORREF m_keyColor = kDefaultKeyColor;
+  // The dpi its layout is made at (lengths of a 96-dpi layout scale by m_dpi / 96); the
+  // backdrop that carries the dialog hands it its own before the window is created.
+  int m_dpi = USER_DEFAULT_SCREEN_DPI;
   // Solid brush of m_keyColor, made at initialisation; its handle dies with the window.
   CBrush m_keyBrush;
 

@@ -24,7 +24,16 @@ constexpr WPARAM kDragMove = SC_MOVE | static_cast<WPARAM>(HTCAPTION);
 }  // namespace
 
 CTranslucentDialog::CTranslucentDialog()
-    : CDialog(kTemplateId, nullptr), m_image(LoadPngResource(kPictureResourceId)) {}
+    : CDialog(kTemplateId, nullptr),
+      m_image(LoadPngResource(kPictureResourceId)),
+      m_dpi(SystemDpi()) {}
+
+int CTranslucentDialog::SystemDpi() {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : static_cast<int>(USER_DEFAULT_SCREEN_DPI);
+}
 
 // The window's destruction releases the foreground dialog and the picture. When the window was
 // never made (or the object goes before it), they are released here so nothing leaks.
@@ -65,11 +74,13 @@ Gdiplus::Image* CTranslucentDialog::LoadPngResource(UINT nID) {
 }
 
 int CTranslucentDialog::ImageWidth() const {
-  return m_image != nullptr ? static_cast<int>(m_image->GetWidth()) : 0;
+  if (m_image == nullptr) return 0;
+  return ::MulDiv(static_cast<int>(m_image->GetWidth()), m_dpi, USER_DEFAULT_SCREEN_DPI);
 }
 
 int CTranslucentDialog::ImageHeight() const {
-  return m_image != nullptr ? static_cast<int>(m_image->GetHeight()) : 0;
+  if (m_image == nullptr) return 0;
+  return ::MulDiv(static_cast<int>(m_image->GetHeight()), m_dpi, USER_DEFAULT_SCREEN_DPI);
 }
 
 BOOL CTranslucentDialog::OnInitDialog() {
@@ -111,6 +122,7 @@ int CTranslucentDialog::OnCreate(LPCREATESTRUCTW lpCreateStruct) {
 
   m_foreground = MakeForegroundDialog();
   if (m_foreground != nullptr) {
+    m_foreground->m_dpi = m_dpi;
     // Its parent (this backdrop) becomes its owner, so it always stays above the backdrop.
     m_foreground->Create(m_foreground->m_nIDTemplate, m_foreground->m_pParentWnd);
     m_foreground->ShowWindow(SW_SHOW);
@@ -189,6 +201,8 @@ void CTranslucentDialog::RepaintLayered() {
     // Failures of the drawing calls stay recorded in the objects; the steps go on.
     auto* graphics = new Gdiplus::Graphics(memoryDc);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    // At another dpi the picture is drawn larger: a smooth filter rather than repeated pixels.
+    graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     if (m_image != nullptr) graphics->DrawImage(m_image, 0, 0, width, height);
     for (COverlayItem* item : m_overlays) {
       if (item != nullptr && item->m_visible) item->Draw(graphics);

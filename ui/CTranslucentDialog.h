@@ -2,7 +2,9 @@
 // the system as a finished 32-bit image (a layered window). Its controls live on a foreground
 // dialog that it creates while its own window is created and keeps laid exactly over itself.
 // It centres itself in the work area, drags with the left button, never erases its background,
-// and releases the foreground dialog and the picture when its window is destroyed.
+// and releases the foreground dialog and the picture when its window is destroyed. The picture
+// and the layout over it are made for 96 dpi: on a screen of another system dpi the picture is
+// drawn larger by dpi / 96, and the foreground dialog is handed the same dpi for its layout.
 #pragma once
 
 #include <vector>
@@ -33,6 +35,8 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   bool m_dragEnabled = true;
   // Centre the window in the work area when it is created.
   bool m_centerOnCreate = true;
+  // The system dpi, taken once at construction.
+  int m_dpi = USER_DEFAULT_SCREEN_DPI;
   // The foreground dialog, owned, made by MakeForegroundDialog.
   CStandardDialog* m_foreground = nullptr;
   // Drawn over the picture in list order at each repaint; the items are not owned.
@@ -48,6 +52,8 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   // the resource bytes afterwards. Null when the resource is missing or no image object could
   // be made; a failed decode gives an image whose status tells why (size 0 x 0).
   static Gdiplus::Image* LoadPngResource(UINT nID);
+  // The display's resolution (LOGPIXELSY of the screen's DC); 96 when it cannot be read.
+  static int SystemDpi();
 
   // Composes the picture (and the overlays) and presents it with UpdateLayeredWindow.
   void RepaintLayered();
@@ -63,7 +69,7 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   void OnDestroy();
 
  private:
-  // The picture's size; 0 x 0 without a picture.
+  // The picture's size at m_dpi; 0 x 0 without a picture.
   int ImageWidth() const;
   int ImageHeight() const;
 

@@ -63,6 +63,7 @@ struct DcState {
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
 };
 bool GetDcState(HDC dc, DcState* state);
 

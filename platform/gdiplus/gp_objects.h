@@ -27,6 +27,7 @@ class GpGraphics {
  public:
   HDC dc = nullptr;
   SmoothingMode smoothing = SmoothingModeDefault;
+  InterpolationMode interpolation = InterpolationModeBilinear;
 };
 
 }  // namespace Gdiplus

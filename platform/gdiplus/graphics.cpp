@@ -1,13 +1,17 @@
 // GDI+ drawing surfaces over a device context: DrawImage premultiplies an image's pixels and
 // composites them source-over onto the DC's pixels (premultiplied blue-green-red-alpha), one to one
-// or stretched to the target rectangle by nearest sampling, clipped to the DC.
+// or stretched to the target rectangle by the interpolation mode (nearest sampling, or the
+// bilinear and bicubic filters of resample.h), clipped to the DC.
 #include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "gdi/dc.h"
+#include "gdi/pixel_math.h"
 #include "gdiplus/compose_row.h"
 #include "gdiplus/gp_objects.h"
+#include "gdiplus/resample.h"
 
 namespace Gdiplus {
 
@@ -37,6 +41,27 @@ GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode) {
   return Ok;
 }
 
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode) {
+  if (graphics == nullptr || mode < InterpolationModeDefault ||
+      mode > InterpolationModeHighQualityBicubic) {
+    return InvalidParameter;
+  }
+  // The quality names stand for the modes they pick.
+  if (mode == InterpolationModeDefault || mode == InterpolationModeLowQuality) {
+    mode = InterpolationModeBilinear;
+  } else if (mode == InterpolationModeHighQuality) {
+    mode = InterpolationModeHighQualityBicubic;
+  }
+  graphics->interpolation = mode;
+  return Ok;
+}
+
+GpStatus GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode) {
+  if (graphics == nullptr || mode == nullptr) return InvalidParameter;
+  *mode = graphics->interpolation;
+  return Ok;
+}
+
 GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
                             INT height) {
   if (graphics == nullptr || image == nullptr) return InvalidParameter;
@@ -63,6 +88,35 @@ GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, 
                               static_cast<std::size_t>(left - originX) * 4;
       platform::gdiplus::ComposeStraightOver(target.surface.Row(static_cast<int>(sy)) + left * 4, s,
                                              static_cast<std::size_t>(right - left));
+    }
+    return Ok;
+  }
+  if (graphics->interpolation != InterpolationModeNearestNeighbor) {
+    // Stretched through a filter: the visible part resampled, then composed row by row.
+    platform::gdiplus::ResampleRequest request;
+    request.pixels = image->pixels.data();
+    request.width = image->width;
+    request.height = image->height;
+    request.targetWidth = width;
+    request.targetHeight = height;
+    const InterpolationMode mode = graphics->interpolation;
+    request.filter = mode == InterpolationModeBicubic || mode == InterpolationModeHighQualityBicubic
+                         ? platform::gdiplus::Filter::kBicubic
+                         : platform::gdiplus::Filter::kBilinear;
+    request.prefilter =
+        mode == InterpolationModeHighQualityBilinear || mode == InterpolationModeHighQualityBicubic;
+    const std::size_t span = static_cast<std::size_t>(right - left);
+    std::vector<std::uint8_t> scaled(span * static_cast<std::size_t>(bottom - top) * 4);
+    platform::gdiplus::ResamplePremultiplied(
+        request, static_cast<int>(left - originX), static_cast<int>(top - originY),
+        static_cast<int>(right - originX), static_cast<int>(bottom - originY), scaled.data());
+    for (long sy = top; sy < bottom; ++sy) {
+      BYTE* d = target.surface.Row(static_cast<int>(sy)) + left * 4;
+      const std::uint8_t* s = scaled.data() + static_cast<std::size_t>(sy - top) * span * 4;
+      for (std::size_t i = 0; i < span; ++i, d += 4, s += 4) {
+        platform::pixel::StorePixel(d, platform::pixel::SourceOver(platform::pixel::LoadPixel(s),
+                                                                   platform::pixel::LoadPixel(d)));
+      }
     }
     return Ok;
   }
@@ -96,6 +150,18 @@ Graphics::~Graphics() {
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode) {
   return SetStatus(GdipSetSmoothingMode(nativeGraphics, mode));
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode) {
+  return SetStatus(GdipSetInterpolationMode(nativeGraphics, mode));
+}
+
+InterpolationMode Graphics::GetInterpolationMode() const {
+  InterpolationMode mode = InterpolationModeInvalid;
+  if (SetStatus(GdipGetInterpolationMode(nativeGraphics, &mode)) != Ok) {
+    return InterpolationModeInvalid;
+  }
+  return mode;
 }
 
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {

@@ -1,4 +1,5 @@
-// System metrics and parameters from the host's display (Display::Info), the frame sizes that
+// System metrics and parameters from the host's display (Display::Info): the screen and work
+// area are the primary monitor's, the virtual screen holds them all. Also the frame sizes that
 // AdjustWindowRectEx and the default non-client calculation share, and the system colours.
 //
 // Frame sizes at 96 dpi: a 23-pixel caption (SM_CYCAPTION), a 3-pixel fixed (dialog) frame, a
@@ -48,6 +49,17 @@ int GetSystemMetrics(int index) {
       return d.width;
     case SM_CYSCREEN:
       return d.height;
+    case SM_XVIRTUALSCREEN:
+      return d.virtualScreen.left;
+    case SM_YVIRTUALSCREEN:
+      return d.virtualScreen.top;
+    case SM_CXVIRTUALSCREEN:
+      return IsRectEmpty(&d.virtualScreen) ? d.width : d.virtualScreen.right - d.virtualScreen.left;
+    case SM_CYVIRTUALSCREEN:
+      return IsRectEmpty(&d.virtualScreen) ? d.height
+                                           : d.virtualScreen.bottom - d.virtualScreen.top;
+    case SM_CMONITORS:
+      return d.monitors;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
       return Scaled(17);

@@ -302,8 +302,8 @@ TEST_F(GdiplusTest, DrawImageCompositesPremultipliedOverTheDc) {
 }
 
 // Drawn one to one over transparent black, the image's premultiplied pixels arrive exactly
-// (what a layered window is then handed); stretched, each target pixel takes its nearest source
-// pixel.
+// (what a layered window is then handed); stretched in nearest-neighbour mode, each target pixel
+// takes its nearest source pixel.
 TEST_F(GdiplusTest, DrawImageCopiesOneToOneAndStretchesByNearestPixel) {
   auto image =
       Load(testpng::Write(3, 1, Rows(1, {200, 100, 50, 128, 10, 20, 30, 255, 1, 2, 3, 1}), {}));
@@ -324,6 +324,7 @@ TEST_F(GdiplusTest, DrawImageCopiesOneToOneAndStretchesByNearestPixel) {
     {
       Graphics g(dc);
       g.SetSmoothingMode(SmoothingModeNone);
+      EXPECT_EQ(g.SetInterpolationMode(InterpolationModeNearestNeighbor), Ok);
       EXPECT_EQ(g.DrawImage(image.get(), 0, 0, c.width, 1), Ok);
     }
     const auto* px = static_cast<const std::uint32_t*>(bits);

@@ -63,6 +63,7 @@ X11Display::X11Display(XDisplay* display)
   // The work area and the resource database (Xft.dpi) are read again when they change.
   XSelectInput(m_x, m_root, PropertyChangeMask);
   m_composited = ReadComposited();
+  WatchScreen();
   ReadInfo();
 }
 

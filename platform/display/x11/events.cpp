@@ -1,7 +1,7 @@
 // The X11 display's events: the wait for the server's events (or the host's wake descriptor, or
 // the next timer), and each event as the window system's input (keys, buttons, pointer motion, a
 // window manager's close) or as news for the display itself (a window mapped or unmapped, the
-// work area or dpi changed, a compositor come or gone).
+// monitors, work area or dpi changed, a compositor come or gone).
 #include <poll.h>
 
 #include <algorithm>
@@ -103,13 +103,10 @@ void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {
       }
       return;
     case PropertyNotify:
-      if (e.xproperty.window == m_root && (e.xproperty.atom == m_atoms[kNetWorkarea] ||
-                                           e.xproperty.atom == m_atoms[kNetCurrentDesktop] ||
-                                           e.xproperty.atom == m_atoms[kResourceManager])) {
-        ReadInfo();
-      }
+      if (e.xproperty.window == m_root && AffectsInfo(e.xproperty.atom)) ReadInfo();
       return;
     default:
+      if (ScreenChanged(e)) return;
       if (m_fixes && e.type == m_fixesEventBase + XFixesSelectionNotify) {
         const bool composited = ReadComposited();
         if (composited == m_composited) return;

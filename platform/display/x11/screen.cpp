@@ -1,12 +1,19 @@
-// The X11 display's screen: its size, work area and dpi, whether a compositing manager runs on
-// it, where the pointer is, and its pixels as a frame (Capture).
+// The X11 display's screen: its monitors (the primary one is the window system's screen), work
+// area and dpi, whether a compositing manager runs on it, where the pointer is, and its pixels as
+// a frame (Capture).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "display/x11/monitors.h"
 
 // Last: it brings in Xlib, whose macros must not reach the headers above.
 #include "display/x11/x11_display.h"
+// After Xlib, which they need.
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace platform::x11 {
 
@@ -33,42 +40,139 @@ std::string X11Display::CurrentResources() {
   return resources;
 }
 
-// Screen size; the work area from _NET_WORKAREA of the current desktop (else the screen); the
-// dpi from the Xft.dpi resource, else from the screen's size in millimetres, else 96.
-void X11Display::ReadInfo() {
-  DisplayInfo info;
-  info.width = DisplayWidth(m_x, m_screen);
-  info.height = DisplayHeight(m_x, m_screen);
-  info.workArea = RECT{0, 0, info.width, info.height};
+namespace {
 
-  long desktop = 0;
+// A CARDINAL property of `window` as a list of longs; empty when it is missing or of another
+// kind. `offset` and `count` in 32-bit items, as XGetWindowProperty counts them.
+std::vector<long> Cardinals(XDisplay* x, XWindow window, Atom property, long offset, long count) {
+  std::vector<long> values;
   Atom type = 0;
   int format = 0;
-  unsigned long count = 0;
+  unsigned long got = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(m_x, m_root, m_atoms[kNetCurrentDesktop], 0, 1, False, XA_CARDINAL, &type,
-                         &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(x, window, property, offset, count, False, XA_CARDINAL, &type, &format,
+                         &got, &after, &data) == Success &&
       data != nullptr) {
-    if (format == 32 && count == 1) desktop = reinterpret_cast<long*>(data)[0];
-    XFree(data);
-    data = nullptr;
-  }
-  if (desktop >= 0 && desktop < 64 &&
-      XGetWindowProperty(m_x, m_root, m_atoms[kNetWorkarea], desktop * 4, 4, False, XA_CARDINAL,
-                         &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (format == 32 && count == 4) {
-      const long* a = reinterpret_cast<long*>(data);
-      RECT r{static_cast<LONG>(a[0]), static_cast<LONG>(a[1]), static_cast<LONG>(a[0] + a[2]),
-             static_cast<LONG>(a[1] + a[3])};
-      if (r.left >= 0 && r.top >= 0 && r.right <= info.width && r.bottom <= info.height &&
-          r.left < r.right && r.top < r.bottom) {
-        info.workArea = r;
-      }
+    if (type == XA_CARDINAL && format == 32) {
+      const long* items = reinterpret_cast<long*>(data);
+      values.assign(items, items + got);
     }
     XFree(data);
   }
+  return values;
+}
+
+// x, y, width, height quadruples as rectangles.
+std::vector<RECT> Rects(const std::vector<long>& quads) {
+  std::vector<RECT> rects;
+  for (std::size_t i = 0; i + 4 <= quads.size(); i += 4) {
+    rects.push_back(RECT{static_cast<LONG>(quads[i]), static_cast<LONG>(quads[i + 1]),
+                         static_cast<LONG>(quads[i] + quads[i + 2]),
+                         static_cast<LONG>(quads[i + 1] + quads[i + 3])});
+  }
+  return rects;
+}
+
+}  // namespace
+
+// RandR reports changes of the screen's size and of its monitors (1.2 and later also of each
+// CRTC and output); RandR 1.5 lists the monitors themselves.
+void X11Display::WatchScreen() {
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  m_randr = XRRQueryExtension(m_x, &m_randrEventBase, &errorBase) != 0 &&
+            XRRQueryVersion(m_x, &major, &minor) != 0;
+  if (!m_randr) return;
+  const bool twelve = major > 1 || (major == 1 && minor >= 2);
+  m_randrMonitors = major > 1 || (major == 1 && minor >= 5);
+  XRRSelectInput(
+      m_x, m_root,
+      RRScreenChangeNotifyMask | (twelve ? RRCrtcChangeNotifyMask | RROutputChangeNotifyMask : 0));
+}
+
+bool X11Display::ScreenChanged(const XEvent& e) {
+  if (!m_randr || e.type < m_randrEventBase || e.type > m_randrEventBase + RRNotify) return false;
+  // Xlib's own idea of the screen's size and millimetres follows the event.
+  XRRUpdateConfiguration(const_cast<XEvent*>(&e));
+  ReadInfo();
+  return true;
+}
+
+bool X11Display::AffectsInfo(Atom property) const {
+  return property == m_atoms[kNetWorkarea] || property == m_atoms[kNetCurrentDesktop] ||
+         property == m_atoms[kResourceManager] ||
+         (m_monitorWorkAreas != 0 && property == m_monitorWorkAreas);
+}
+
+// The screen is the primary monitor among RandR's monitors or Xinerama's screens
+// (ChooseScreenLayout); the work area is the window manager's cut to it; the dpi comes from the
+// Xft.dpi resource, else from the root's size in millimetres, else 96.
+void X11Display::ReadInfo() {
+  ScreenFacts facts;
+  XWindow rootOut = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (XGetGeometry(m_x, m_root, &rootOut, &x, &y, &width, &height, &border, &depth) != 0) {
+    facts.rootWidth = static_cast<int>(width);
+    facts.rootHeight = static_cast<int>(height);
+  } else {
+    facts.rootWidth = DisplayWidth(m_x, m_screen);
+    facts.rootHeight = DisplayHeight(m_x, m_screen);
+  }
+  if (m_randrMonitors) {
+    int count = 0;
+    if (XRRMonitorInfo* monitors = XRRGetMonitors(m_x, m_root, True, &count)) {
+      for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& m = monitors[i];
+        facts.randrMonitors.push_back(
+            Monitor{RECT{m.x, m.y, m.x + m.width, m.y + m.height}, m.primary != 0});
+      }
+      XRRFreeMonitors(monitors);
+    }
+  }
+  int eventBase = 0;
+  int errorBase = 0;
+  if (XineramaQueryExtension(m_x, &eventBase, &errorBase) != 0 && XineramaIsActive(m_x) != 0) {
+    int count = 0;
+    if (XineramaScreenInfo* screens = XineramaQueryScreens(m_x, &count)) {
+      for (int i = 0; i < count; ++i) {
+        const XineramaScreenInfo& s = screens[i];
+        facts.xineramaScreens.push_back(
+            Monitor{RECT{s.x_org, s.y_org, s.x_org + s.width, s.y_org + s.height}, false});
+      }
+      XFree(screens);
+    }
+  }
+
+  long desktop = 0;
+  if (const std::vector<long> current = Cardinals(m_x, m_root, m_atoms[kNetCurrentDesktop], 0, 1);
+      current.size() == 1) {
+    desktop = current[0];
+  }
+  if (desktop >= 0 && desktop < 64) {
+    if (const std::vector<RECT> area =
+            Rects(Cardinals(m_x, m_root, m_atoms[kNetWorkarea], desktop * 4, 4));
+        area.size() == 1) {
+      facts.netWorkArea = area[0];
+    }
+    const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
+    m_monitorWorkAreas = XInternAtom(m_x, name.c_str(), False);
+    facts.monitorWorkAreas = Rects(Cardinals(m_x, m_root, m_monitorWorkAreas, 0, 4 * 64));
+  }
+
+  const ScreenLayout layout = ChooseScreenLayout(facts);
+  DisplayInfo info;
+  info.width = layout.monitor.right - layout.monitor.left;
+  info.height = layout.monitor.bottom - layout.monitor.top;
+  info.workArea = layout.workArea;
+  info.virtualScreen = layout.virtualScreen;
+  info.monitors = static_cast<int>(MonitorsOf(facts).size());
 
   double dpi = 0;
   if (const std::string resources = CurrentResources(); !resources.empty()) {
@@ -84,7 +188,7 @@ void X11Display::ReadInfo() {
   }
   if (!(dpi >= 24 && dpi <= 960)) {
     const int mm = DisplayWidthMM(m_x, m_screen);
-    dpi = mm > 0 ? info.width * 25.4 / mm : 96;
+    dpi = mm > 0 ? facts.rootWidth * 25.4 / mm : 96;
   }
   info.dpi = static_cast<UINT>(std::lround(std::clamp(dpi, 24.0, 960.0)));
   m_info = info;

@@ -90,7 +90,12 @@ class X11Display : public Display {
     std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
   };
 
+  // screen.cpp: the monitors (RandR, Xinerama), the work area and the dpi, read again when the
+  // root's properties or RandR tell of a change.
+  void WatchScreen();
   void ReadInfo();
+  bool AffectsInfo(Atom property) const;
+  bool ScreenChanged(const XEvent& e);
   std::string CurrentResources();
   bool ReadComposited();
   Visual* VisualOf(bool argb) const;
@@ -119,6 +124,10 @@ class X11Display : public Display {
   bool m_fixes = false;
   int m_fixesEventBase = 0;
   bool m_composited = false;
+  bool m_randr = false;          // RandR's screen changes are reported
+  bool m_randrMonitors = false;  // RandR 1.5 lists monitors
+  int m_randrEventBase = 0;
+  Atom m_monitorWorkAreas = 0;  // _GTK_WORKAREAS_D<current desktop>
   DisplayInfo m_info;
   std::shared_ptr<const IconImage> m_iconImage;  // the icon m_icon holds
   std::vector<long> m_icon;

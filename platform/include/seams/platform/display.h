@@ -21,12 +21,16 @@
 
 namespace platform {
 
-// Screen size, work area (the screen less the taskbar) and resolution.
+// Screen size (the primary monitor's), work area (the primary monitor less the taskbar),
+// resolution, and all monitors together (the virtual screen).
 struct DisplayInfo {
   int width = 1920;
   int height = 1080;
   RECT workArea{0, 0, 1920, 1040};
   UINT dpi = 96;
+  // The rectangle that holds every monitor; empty: the screen alone, at 0, 0.
+  RECT virtualScreen{0, 0, 0, 0};
+  int monitors = 1;
 };
 
 // One input event from a display, at a screen position.

@@ -48,6 +48,22 @@ enum SmoothingMode {
   SmoothingModeAntiAlias = 4,
 };
 
+// How DrawImage makes the pixels of an image drawn at another size. A new Graphics draws with
+// InterpolationModeBilinear; Default and LowQuality stand for bilinear, HighQuality for
+// high-quality bicubic. The plain bilinear and bicubic modes skip source pixels when shrinking
+// below half; the high-quality ones widen the filter so that every source pixel counts.
+enum InterpolationMode {
+  InterpolationModeInvalid = -1,
+  InterpolationModeDefault = 0,
+  InterpolationModeLowQuality = 1,
+  InterpolationModeHighQuality = 2,
+  InterpolationModeBilinear = 3,
+  InterpolationModeBicubic = 4,
+  InterpolationModeNearestNeighbor = 5,
+  InterpolationModeHighQualityBilinear = 6,
+  InterpolationModeHighQualityBicubic = 7,
+};
+
 enum ImageLockMode {
   ImageLockModeRead = 1,
   ImageLockModeWrite = 2,
@@ -129,6 +145,8 @@ GpStatus GdipBitmapUnlockBits(GpImage* bitmap, BitmapData* data);
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode);
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
+GpStatus GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode);
 GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
                             INT height);
 
@@ -182,8 +200,13 @@ class Graphics {
   Graphics& operator=(const Graphics&) = delete;
 
   Status SetSmoothingMode(SmoothingMode mode);
-  // Draws the image stretched to the rectangle, composited source-over onto the DC's pixels,
-  // which are premultiplied blue-green-red-alpha.
+  Status SetInterpolationMode(InterpolationMode mode);
+  InterpolationMode GetInterpolationMode() const;
+  // Draws the image stretched to the rectangle by the interpolation mode, composited
+  // source-over onto the DC's pixels, which are premultiplied blue-green-red-alpha. Pixel centres
+  // map onto pixel centres and the image's edge pixels stand in for what lies past them, so a
+  // stretched opaque image stays opaque to its edges (the stand-in's rule: GDI+ itself, unless
+  // image attributes set a wrap mode, fades a stretched image's edge pixels towards transparent).
   Status DrawImage(Image* image, INT x, INT y, INT width, INT height);
   Status DrawImage(Image* image, const Rect& rect);
   Status GetLastStatus() const;

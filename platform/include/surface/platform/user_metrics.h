@@ -31,7 +31,15 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+constexpr int SM_CMONITORS = 80;
 constexpr int SM_CXPADDEDBORDER = 92;
+
+// The resolution at which a pixel is a pixel: layouts made for it scale by dpi / 96.
+constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
 
 // SystemParametersInfoW actions.
 constexpr UINT SPI_GETWORKAREA = 0x0030;
