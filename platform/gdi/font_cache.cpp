@@ -31,6 +31,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "gdi/font_engine.h"
 #include "gdi/font_match.h"
 
 namespace platform::gdi {
@@ -46,32 +47,9 @@ constexpr BYTE kBig5Charset = 136;
 // A cell of 16 pixels for a logical font of height 0, and the largest em the stand-in renders.
 constexpr int kDefaultCellHeight = 16;
 constexpr int kMaxPpem = 1024;
-// Weights from which a request counts as bold.
-constexpr int kBoldWeight = 600;
 constexpr BYTE kFlagSet = 255;  // GDI reports a set tmItalic, tmUnderlined, tmStruckOut as 255
 
-// Synthetic styles, as bits of a glyph's cache key.
-constexpr unsigned kSyntheticBold = 1;
-constexpr unsigned kSyntheticItalic = 2;
-
-struct Face {
-  FT_Face face = nullptr;
-  std::map<int, FT_Size> sizes;  // by ppem
-  // Rendered glyphs by (ppem, glyph index, synthetic style).
-  std::map<std::tuple<int, FT_UInt, unsigned>, GlyphImage> glyphs;
-  bool bold = false;
-  bool italic = false;
-};
-
-struct Engine {
-  std::mutex lock;
-  FT_Library library = nullptr;
-  std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces;
-  FontCacheCounters counters;
-  std::map<std::tuple<std::u16string, LONG, LONG, BYTE, BYTE, BYTE, LANGID>,
-           std::unique_ptr<RealizedFont>>
-      fonts;
-};
+}  // namespace
 
 Engine& TheEngine() {
   static Engine engine;
@@ -151,6 +129,8 @@ const GlyphImage& RenderGlyph(Engine& e, Face* face, int ppem, FT_UInt index, un
   return face->glyphs.emplace(key, std::move(image)).first->second;
 }
 
+namespace {
+
 int RoundScaled(long value, long numerator, long denominator) {
   return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
@@ -171,21 +151,6 @@ BYTE FamilyOf(const TT_OS2* os2) {
   if (os2 == nullptr || os2->panose[0] != 2) return FF_DONTCARE;
   return os2->panose[1] >= 11 && os2->panose[1] <= 15 ? FF_SWISS : FF_ROMAN;
 }
-
-}  // namespace
-
-struct RealizedFont {
-  Face* face = nullptr;  // null when no font file loads: every glyph is empty
-  int ppem = 1;
-  unsigned style = 0;
-  LANGID language = 0;
-  TEXTMETRICW metrics{};
-  FontLine underline;
-  FontLine strikeOut;
-  std::unordered_map<char32_t, const GlyphImage*> glyphs;
-};
-
-namespace {
 
 void Measure(RealizedFont* f, const LOGFONTW& font) {
   TEXTMETRICW& tm = f->metrics;
