@@ -72,6 +72,7 @@ Face* OpenFace(Engine& e, const FontFile& file) {
     face->bold = (face->face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ||
                  (os2 != nullptr && os2->usWeightClass >= kBoldWeight);
     face->italic = (face->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    face->winAscent = os2 != nullptr ? os2->usWinAscent : face->face->ascender;
   }
   return e.faces.emplace(key, std::move(face)).first->second.get();
 }

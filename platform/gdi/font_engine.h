@@ -36,6 +36,9 @@ struct Face {
   std::map<int, hb_font_t*> shapers;
   bool bold = false;
   bool italic = false;
+  long winAscent = 0;  // the Windows ascent (OS/2 usWinAscent), in font units
+  // The highest top of the face's glyphs for a script's characters, in font units, by script.
+  std::map<hb_script_t, long> scriptTops;
 };
 
 struct RealizedFont {

@@ -4,9 +4,17 @@
 //
 // Positions are whole pixels, as GDI places glyphs: HarfBuzz works on the face at the font's
 // ppem with FreeType's hinting (the same load flags the glyph images are rendered with), and
-// each advance and offset is rounded. A synthetic bold glyph advances one pixel more, as in the
+// each advance and offset is rounded. A fallback face is taken at a smaller ppem where its
+// glyphs for the run's script (or its Windows ascent) would rise above the font's ascent, as the
+// platform's font linking scales a linked face into the base font's cell: the faces of complex
+// scripts are tall (Lohit Devanagari's ascent is 1.09 em, Loma's 1.15, DejaVu Sans's Arabic
+// marks reach above its own, Carlito's is 0.95), and at the font's own ppem their vowel signs
+// and marks would be cut at the top of a label's rectangle. The fallback of text drawn glyph by
+// glyph (CJK) is left at the font's ppem. A synthetic bold glyph advances one pixel more, as in the
 // glyph cache. The shaped runs are cached; the cache is emptied when it grows past a bound, so a
 // process that draws endless distinct texts keeps a bounded amount of them.
+#include <ft2build.h>
+#include FT_OUTLINE_H
 #include <hb-ft.h>
 
 #include <algorithm>
@@ -38,6 +46,39 @@ hb_font_t* ShaperOf(Face* face, int ppem) {
     it = face->shapers.emplace(ppem, font).first;
   }
   return it->second;
+}
+
+// The highest top, in font units, of the face's glyphs for the characters of a script and of
+// its Windows ascent; measured once per face and script from the unscaled outlines.
+long ScriptTop(Face* face, hb_script_t script) {
+  auto it = face->scriptTops.find(script);
+  if (it != face->scriptTops.end()) return it->second;
+  long top = face->winAscent;
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  FT_UInt index = 0;
+  for (FT_ULong c = FT_Get_First_Char(face->face, &index); index != 0;
+       c = FT_Get_Next_Char(face->face, c, &index)) {
+    if (hb_unicode_script(unicode, static_cast<hb_codepoint_t>(c)) != script ||
+        FT_Load_Glyph(face->face, index, FT_LOAD_NO_SCALE) != 0 ||
+        face->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+      continue;
+    }
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->face->glyph->outline, &box);
+    top = std::max<long>(top, box.yMax);
+  }
+  face->scriptTops.emplace(script, top);
+  return top;
+}
+
+// The ppem a face draws a shaped run of a script at, for the font.
+int PpemOf(const RealizedFont* font, Face* face, hb_script_t script) {
+  if (face == font->face) return font->ppem;
+  const long top = ScriptTop(face, script);
+  if (top <= 0) return font->ppem;
+  const long units = std::max<long>(face->face->units_per_EM, 1);
+  const long fitting = font->metrics.tmAscent * units / top;
+  return static_cast<int>(std::clamp<long>(fitting, 1, font->ppem));
 }
 
 }  // namespace
@@ -75,7 +116,9 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
     }
     if (face != nullptr && font->metrics.tmItalic && !face->italic) style |= kSyntheticItalic;
   }
-  ShapedRunKey key(face, font->ppem, style, static_cast<hb_script_t>(script), rightToLeft,
+  const int ppem =
+      face != nullptr ? PpemOf(font, face, static_cast<hb_script_t>(script)) : font->ppem;
+  ShapedRunKey key(face, ppem, style, static_cast<hb_script_t>(script), rightToLeft,
                    std::u32string(text));
   auto it = e.shapedRuns.find(key);
   if (it != e.shapedRuns.end()) {
@@ -83,7 +126,7 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
     return it->second;
   }
   auto run = std::make_shared<ShapedRun>();
-  hb_font_t* shaper = face != nullptr ? ShaperOf(face, font->ppem) : nullptr;
+  hb_font_t* shaper = face != nullptr ? ShaperOf(face, ppem) : nullptr;
   if (shaper != nullptr && !text.empty()) {
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
@@ -98,7 +141,7 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
     run->glyphs.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
       ShapedGlyph glyph;
-      glyph.image = &RenderGlyph(e, face, font->ppem, infos[i].codepoint, style);
+      glyph.image = &RenderGlyph(e, face, ppem, infos[i].codepoint, style);
       glyph.advance = Pixels(positions[i].x_advance);
       if ((style & kSyntheticBold) != 0 && glyph.advance > 0) glyph.advance += 1;
       glyph.x = Pixels(positions[i].x_offset);

@@ -166,7 +166,9 @@ TEST_F(GdiShapingTest, ShapedGlyphsJoinGroupAndStack) {
     bool connected = false;
     const Span ink = InkColumns(Draw(c.text, 0), &connected);
     ASSERT_LT(ink.left, ink.right);
-    if (c.connected) EXPECT_TRUE(connected);
+    if (c.connected) {
+      EXPECT_TRUE(connected);
+    }
     if (!c.partsApart.empty()) {
       bool apartConnected = true;
       InkColumns(Draw(c.partsApart, 0), &apartConnected);
@@ -177,7 +179,9 @@ TEST_F(GdiShapingTest, ShapedGlyphsJoinGroupAndStack) {
       for (char16_t letter : c.text) parts += Extent(std::u16string(1, letter));
       EXPECT_LT(Extent(c.text), parts);
     }
-    if (!c.sameAdvanceAs.empty()) EXPECT_EQ(Extent(c.text), Extent(c.sameAdvanceAs));
+    if (!c.sameAdvanceAs.empty()) {
+      EXPECT_EQ(Extent(c.text), Extent(c.sameAdvanceAs));
+    }
     const Span first = UnderlineOf(c.text, 0, 0);
     EXPECT_EQ(first.right - first.left == Extent(c.text), c.firstClusterIsAll)
         << first.right - first.left << " of " << Extent(c.text);
@@ -211,6 +215,30 @@ TEST_F(GdiShapingTest, MixedScriptsDrawEveryCharacterAndMeasureWhatTheyDraw) {
     EXPECT_LE(ink.left, kArea.left + 4);
     EXPECT_LE(ink.right, kArea.left + extent + 2);
     EXPECT_GE(ink.right, kArea.left + extent - 4);
+  }
+}
+
+TEST_F(GdiShapingTest, FallbackFacesOfShapedRunsStayInsideTheCell) {
+  // Drawn without clipping, the glyphs of the tall fallback faces (their vowel signs and marks
+  // above) stay between the cell's top and its bottom.
+  TEXTMETRICW tm{};
+  GetTextMetricsW(m_dc, &tm);
+  for (const char16_t* text : {u"ماذا تريد أن يفعل النظام الآن؟", u"आप अभी क्या करवाना चाहते हैं?",
+                               u"คุณต้องการให้ระบบทำอะไรตอนนี้", u"מה ברצונך שהמערכת תעשה?"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(text));
+    std::fill(m_bits, m_bits + kWidth * kHeight, kBackground);
+    RECT r{10, 10, kWidth - 10, 11};
+    DrawTextW(m_dc, text, -1, &r, DT_NOCLIP);
+    int top = kHeight, bottom = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (m_bits[y * kWidth + x] == kBackground) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+    EXPECT_GE(top, 10);
+    EXPECT_LE(bottom, 10 + tm.tmHeight);
   }
 }
 

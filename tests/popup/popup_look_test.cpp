@@ -323,9 +323,11 @@ TEST_P(LookInScript, CaptionsStayCentredOnTheirFacesAndTheQuestionInsideItsLabel
     const RECT label = OnScreen(kQuestion);
     const RECT ink = TextBox(s, label);
     ASSERT_FALSE(::IsRectEmpty(&ink));
+    // One line, clear of the sides, and not cut at the bottom; the tallest marks may reach the
+    // cell's top row, which is the label's.
     EXPECT_GT(ink.left, label.left);
     EXPECT_LT(ink.right, label.right);
-    EXPECT_GT(ink.top, label.top);
+    EXPECT_GE(ink.top, label.top);
     EXPECT_LT(ink.bottom, label.bottom);
     EXPECT_NEAR((ink.left + ink.right) / 2.0, (label.left + label.right) / 2.0, 2.0);
   });
