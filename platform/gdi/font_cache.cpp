@@ -98,6 +98,7 @@ const GlyphImage& RenderGlyph(Engine& e, Face* face, int ppem, FT_UInt index, un
   auto it = face->glyphs.find(key);
   if (it != face->glyphs.end()) return it->second;
   GlyphImage image;
+  image.missing = index == 0;
   if (UseSize(face, ppem) &&
       FT_Load_Glyph(face->face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0) {
     FT_GlyphSlot slot = face->face->glyph;
@@ -297,7 +298,10 @@ void ResolveGlyphs(RealizedFont* font, const char32_t* codePoints, std::size_t c
                    const GlyphImage** glyphs) {
   Engine& e = TheEngine();
   std::lock_guard<std::mutex> guard(e.lock);
-  for (std::size_t i = 0; i < count; ++i) glyphs[i] = GlyphOf(e, font, codePoints[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    glyphs[i] = GlyphOf(e, font, codePoints[i]);
+    e.counters.missingGlyphs += glyphs[i]->missing;
+  }
 }
 
 FontCacheCounters FontCacheStats() {

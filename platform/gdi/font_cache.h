@@ -24,6 +24,7 @@ struct GlyphImage {
   int width = 0;
   int rows = 0;
   std::vector<BYTE> coverage;  // rows * width, 0 (none) to 255 (full)
+  bool missing = false;        // the face's missing-glyph box (glyph 0)
 };
 
 struct RealizedFont;
@@ -81,7 +82,7 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
                                           ScriptTag script, bool rightToLeft);
 
 // Work done so far, for tests that check the caches: font files opened, glyphs rendered, runs
-// shaped, and missing-glyph boxes laid out in shaped text.
+// shaped, and missing-glyph boxes laid out (each time a text is laid out).
 struct FontCacheCounters {
   int facesOpened = 0;
   int glyphsRendered = 0;

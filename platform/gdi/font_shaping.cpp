@@ -148,7 +148,7 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
       glyph.y = Pixels(positions[i].y_offset);
       glyph.cluster =
           std::min<std::uint32_t>(infos[i].cluster, static_cast<std::uint32_t>(text.size() - 1));
-      run->missing += infos[i].codepoint == 0;
+      run->missing += glyph.image->missing;
       run->glyphs.push_back(glyph);
     }
     hb_buffer_destroy(buffer);
