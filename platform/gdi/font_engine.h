@@ -28,6 +28,14 @@ constexpr unsigned kSyntheticBold = 1;
 constexpr unsigned kSyntheticItalic = 2;
 
 struct Face {
+  Face() = default;
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+  // The shapers go with the face; the FreeType face stays with the library for the process.
+  ~Face() {
+    for (const auto& [ppem, shaper] : shapers) hb_font_destroy(shaper);
+  }
+
   FT_Face face = nullptr;
   std::map<int, FT_Size> sizes;  // by ppem
   // Rendered glyphs by (ppem, glyph index, synthetic style).

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<char16_t> text((size - kHeader) / 2);
   if (text.size() > kMaxUnits) text.resize(kMaxUnits);
-  std::memcpy(text.data(), data + kHeader, text.size() * 2);
+  if (!text.empty()) std::memcpy(text.data(), data + kHeader, text.size() * 2);
   const int count = static_cast<int>(text.size());
 
   RECT drawn = rect;
