@@ -1,7 +1,9 @@
 // GDI text speed: one DrawTextW of the popup's question into its 719 x 30 label (Calibri at 14
 // points, 96 dpi, centred with word breaks), as a ratio to one memcpy of that rectangle's
 // 32-bit pixels. The first draw finds the font with fontconfig, opens it and renders its glyphs;
-// every later draw takes them from the caches, so its ratio is what a repaint costs.
+// every later draw takes them from the caches, so its ratio is what a repaint costs. The Arabic
+// question goes through the script processor (runs, bidirectional levels, shaped runs from
+// their cache) on every draw.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@ constexpr int kWidth = 719;
 constexpr int kHeight = 30;
 constexpr int kCopies = 100;  // memcpy runs per iteration, averaged, for a steady baseline
 constexpr char16_t kQuestion[] = u"Are you sure you want your system to?";
+constexpr char16_t kArabicQuestion[] = u"ماذا تريد أن يفعل النظام الآن؟";
 
 using Clock = std::chrono::steady_clock;
 
@@ -46,11 +49,11 @@ class Label {
   }
   static std::size_t Bytes() { return static_cast<std::size_t>(kWidth) * kHeight * 4; }
 
-  // Seconds of one draw of the question.
-  double Draw() {
+  // Seconds of one draw of a question.
+  double Draw(const char16_t* question = kQuestion) {
     RECT rect{0, 0, kWidth, kHeight};
     const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(DrawTextW(m_dc, kQuestion, -1, &rect, DT_CENTER | DT_WORDBREAK));
+    benchmark::DoNotOptimize(DrawTextW(m_dc, question, -1, &rect, DT_CENTER | DT_WORDBREAK));
     return std::chrono::duration<double>(Clock::now() - t0).count();
   }
   // Seconds of one memcpy of the label's pixels, averaged over kCopies.
@@ -75,11 +78,11 @@ class Label {
 
 // Draws the label once an iteration, timing it against a copy of its pixels each time, and
 // reports the ratio of the two.
-void DrawAndReport(benchmark::State& state, Label& label) {
+void DrawAndReport(benchmark::State& state, Label& label, const char16_t* question = kQuestion) {
   double draw = 0;
   double copy = 0;
   for (auto _ : state) {
-    const double seconds = label.Draw();
+    const double seconds = label.Draw(question);
     draw += seconds;
     copy += label.Copy();
     state.SetIterationTime(seconds);
@@ -105,6 +108,16 @@ void BM_DrawQuestionCached(benchmark::State& state) {
   DrawAndReport(state, label);
 }
 BENCHMARK(BM_DrawQuestionCached)->UseManualTime();
+
+void BM_DrawArabicQuestionCached(benchmark::State& state) {
+  platform::ScriptedHost host;
+  platform::ScopedHost scope(host);
+  host.uiLanguage = 0x0401;
+  Label label;
+  label.Draw(kArabicQuestion);
+  DrawAndReport(state, label, kArabicQuestion);
+}
+BENCHMARK(BM_DrawArabicQuestionCached)->UseManualTime();
 
 }  // namespace
 

@@ -12,9 +12,14 @@ PACKAGES=(
   libpng-dev zlib1g-dev
   libfreetype-dev
   libfontconfig-dev
+  libharfbuzz-dev
+  libfribidi-dev
   fonts-crosextra-carlito
   fonts-liberation2
   fonts-wqy-microhei
+  fonts-dejavu-core
+  fonts-tlwg-loma-ttf
+  fonts-lohit-deva
   g++-multilib qemu-user
   libsystemd-dev
   dbus-daemon
@@ -42,6 +47,8 @@ PACKAGES=(
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
   libfreetype-dev:i386
   libfontconfig-dev:i386
+  libharfbuzz-dev:i386
+  libfribidi-dev:i386
   libsystemd-dev:i386
   wine32:i386
 )
@@ -77,6 +84,7 @@ FUZZ_TARGETS=(
   "profile tests/fuzz/fuzz_profile 4096 10000"
   "registry tests/fuzz/fuzz_registry 4096 10000"
   "dialog tests/fuzz/fuzz_dialog 2048 5000"
+  "text tests/fuzz/fuzz_text 1032 3000"
 )
 FUZZ_DIR="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
 

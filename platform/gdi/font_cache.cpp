@@ -31,6 +31,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "gdi/font_engine.h"
 #include "gdi/font_match.h"
 
 namespace platform::gdi {
@@ -46,32 +47,9 @@ constexpr BYTE kBig5Charset = 136;
 // A cell of 16 pixels for a logical font of height 0, and the largest em the stand-in renders.
 constexpr int kDefaultCellHeight = 16;
 constexpr int kMaxPpem = 1024;
-// Weights from which a request counts as bold.
-constexpr int kBoldWeight = 600;
 constexpr BYTE kFlagSet = 255;  // GDI reports a set tmItalic, tmUnderlined, tmStruckOut as 255
 
-// Synthetic styles, as bits of a glyph's cache key.
-constexpr unsigned kSyntheticBold = 1;
-constexpr unsigned kSyntheticItalic = 2;
-
-struct Face {
-  FT_Face face = nullptr;
-  std::map<int, FT_Size> sizes;  // by ppem
-  // Rendered glyphs by (ppem, glyph index, synthetic style).
-  std::map<std::tuple<int, FT_UInt, unsigned>, GlyphImage> glyphs;
-  bool bold = false;
-  bool italic = false;
-};
-
-struct Engine {
-  std::mutex lock;
-  FT_Library library = nullptr;
-  std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces;
-  FontCacheCounters counters;
-  std::map<std::tuple<std::u16string, LONG, LONG, BYTE, BYTE, BYTE, LANGID>,
-           std::unique_ptr<RealizedFont>>
-      fonts;
-};
+}  // namespace
 
 Engine& TheEngine() {
   static Engine engine;
@@ -94,6 +72,7 @@ Face* OpenFace(Engine& e, const FontFile& file) {
     face->bold = (face->face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ||
                  (os2 != nullptr && os2->usWeightClass >= kBoldWeight);
     face->italic = (face->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    face->winAscent = os2 != nullptr ? os2->usWinAscent : face->face->ascender;
   }
   return e.faces.emplace(key, std::move(face)).first->second.get();
 }
@@ -119,6 +98,7 @@ const GlyphImage& RenderGlyph(Engine& e, Face* face, int ppem, FT_UInt index, un
   auto it = face->glyphs.find(key);
   if (it != face->glyphs.end()) return it->second;
   GlyphImage image;
+  image.missing = index == 0;
   if (UseSize(face, ppem) &&
       FT_Load_Glyph(face->face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0) {
     FT_GlyphSlot slot = face->face->glyph;
@@ -151,6 +131,8 @@ const GlyphImage& RenderGlyph(Engine& e, Face* face, int ppem, FT_UInt index, un
   return face->glyphs.emplace(key, std::move(image)).first->second;
 }
 
+namespace {
+
 int RoundScaled(long value, long numerator, long denominator) {
   return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
@@ -171,21 +153,6 @@ BYTE FamilyOf(const TT_OS2* os2) {
   if (os2 == nullptr || os2->panose[0] != 2) return FF_DONTCARE;
   return os2->panose[1] >= 11 && os2->panose[1] <= 15 ? FF_SWISS : FF_ROMAN;
 }
-
-}  // namespace
-
-struct RealizedFont {
-  Face* face = nullptr;  // null when no font file loads: every glyph is empty
-  int ppem = 1;
-  unsigned style = 0;
-  LANGID language = 0;
-  TEXTMETRICW metrics{};
-  FontLine underline;
-  FontLine strikeOut;
-  std::unordered_map<char32_t, const GlyphImage*> glyphs;
-};
-
-namespace {
 
 void Measure(RealizedFont* f, const LOGFONTW& font) {
   TEXTMETRICW& tm = f->metrics;
@@ -331,7 +298,10 @@ void ResolveGlyphs(RealizedFont* font, const char32_t* codePoints, std::size_t c
                    const GlyphImage** glyphs) {
   Engine& e = TheEngine();
   std::lock_guard<std::mutex> guard(e.lock);
-  for (std::size_t i = 0; i < count; ++i) glyphs[i] = GlyphOf(e, font, codePoints[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    glyphs[i] = GlyphOf(e, font, codePoints[i]);
+    e.counters.missingGlyphs += glyphs[i]->missing;
+  }
 }
 
 FontCacheCounters FontCacheStats() {

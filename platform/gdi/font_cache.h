@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -21,6 +24,7 @@ struct GlyphImage {
   int width = 0;
   int rows = 0;
   std::vector<BYTE> coverage;  // rows * width, 0 (none) to 255 (full)
+  bool missing = false;        // the face's missing-glyph box (glyph 0)
 };
 
 struct RealizedFont;
@@ -46,10 +50,44 @@ FontLine StrikeOutOf(const RealizedFont* font);
 void ResolveGlyphs(RealizedFont* font, const char32_t* codePoints, std::size_t count,
                    const GlyphImage** glyphs);
 
-// Work done so far, for tests that check the caches: font files opened, glyphs rendered.
+// A face a font draws with: its own or a fallback face.
+struct Face;
+
+// A script as an ISO 15924 tag in HarfBuzz's form (hb_script_t's values).
+using ScriptTag = std::uint32_t;
+
+// The face that draws `c` in a run of `script`: `current` when it has the character (so a run
+// stays on one face), else the font's own face, else the first fallback face for the script and
+// the interface language that has it. When no face has it, the font's own face (whose
+// missing-glyph box shows); null only for a font without faces.
+Face* FaceFor(RealizedFont* font, char32_t c, ScriptTag script, Face* current);
+
+// One glyph of a shaped run, in visual order: its image, its pen advance and the offset of its
+// image from the pen (y up), in whole pixels, and the run's character it belongs to.
+struct ShapedGlyph {
+  const GlyphImage* image = nullptr;
+  int advance = 0;
+  int x = 0;
+  int y = 0;
+  std::uint32_t cluster = 0;
+};
+struct ShapedRun {
+  std::vector<ShapedGlyph> glyphs;
+  int missing = 0;  // glyphs that are the face's missing-glyph box
+};
+
+// A run of one script and direction shaped with HarfBuzz on a face at the font's size, with
+// positions at the hinted size; each distinct run is shaped once. A null face gives no glyphs.
+std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u32string_view text,
+                                          ScriptTag script, bool rightToLeft);
+
+// Work done so far, for tests that check the caches: font files opened, glyphs rendered, runs
+// shaped, and missing-glyph boxes laid out (each time a text is laid out).
 struct FontCacheCounters {
   int facesOpened = 0;
   int glyphsRendered = 0;
+  int runsShaped = 0;
+  int missingGlyphs = 0;
 };
 FontCacheCounters FontCacheStats();
 

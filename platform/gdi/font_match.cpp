@@ -14,7 +14,9 @@
 #include "gdi/font_match.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -100,6 +102,33 @@ constexpr const char* kSimplified[] = {"Noto Sans CJK SC", "WenQuanYi Micro Hei"
                                        "WenQuanYi Zen Hei", "AR PL UMing CN"};
 constexpr const char* kWide[] = {"DejaVu Sans"};
 
+// Faces for the complex scripts, from small Debian packages first (fonts-dejavu-core,
+// fonts-tlwg-loma-ttf, fonts-lohit-deva), then the Noto faces where fonts-noto-core is installed.
+struct ScriptFamilies {
+  hb_script_t script;
+  std::vector<const char*> families;
+};
+const ScriptFamilies kScriptFamilies[] = {
+    {HB_SCRIPT_ARABIC, {"DejaVu Sans", "Noto Sans Arabic", "Noto Naskh Arabic"}},
+    {HB_SCRIPT_HEBREW, {"DejaVu Sans", "Noto Sans Hebrew"}},
+    {HB_SCRIPT_THAI, {"Loma", "Garuda", "Noto Sans Thai"}},
+    {HB_SCRIPT_LAO, {"Noto Sans Lao", "Phetsarath OT"}},
+    {HB_SCRIPT_DEVANAGARI, {"Lohit Devanagari", "Noto Sans Devanagari"}},
+    {HB_SCRIPT_BENGALI, {"Lohit Bengali", "Noto Sans Bengali"}},
+    {HB_SCRIPT_GURMUKHI, {"Lohit Gurmukhi", "Noto Sans Gurmukhi"}},
+    {HB_SCRIPT_GUJARATI, {"Lohit Gujarati", "Noto Sans Gujarati"}},
+    {HB_SCRIPT_TAMIL, {"Lohit Tamil", "Noto Sans Tamil"}},
+    {HB_SCRIPT_TELUGU, {"Lohit Telugu", "Noto Sans Telugu"}},
+    {HB_SCRIPT_KANNADA, {"Lohit Kannada", "Noto Sans Kannada"}},
+    {HB_SCRIPT_MALAYALAM, {"Lohit Malayalam", "Noto Sans Malayalam"}},
+    {HB_SCRIPT_KHMER, {"Noto Sans Khmer", "Khmer OS"}},
+    {HB_SCRIPT_MYANMAR, {"Noto Sans Myanmar", "Padauk"}},
+    {HB_SCRIPT_SYRIAC, {"Noto Sans Syriac"}},
+    {HB_SCRIPT_THAANA, {"Noto Sans Thaana"}},
+    {HB_SCRIPT_ARMENIAN, {"DejaVu Sans", "Noto Sans Armenian"}},
+    {HB_SCRIPT_GEORGIAN, {"DejaVu Sans", "Noto Sans Georgian"}},
+};
+
 constexpr WORD kLangChinese = 0x04;
 constexpr WORD kLangJapanese = 0x11;
 constexpr WORD kLangKorean = 0x12;
@@ -137,6 +166,7 @@ struct Matcher {
   int queries = 0;
   std::map<std::tuple<std::u16string, int, bool>, std::pair<bool, FontFile>> faces;
   std::map<LANGID, std::vector<FontFile>> fallbacks;
+  std::map<std::pair<LANGID, std::uint32_t>, std::vector<FontFile>> scriptFallbacks;
   std::map<std::string, std::pair<bool, FontFile>> families;
 };
 
@@ -206,14 +236,15 @@ bool FindFamily(Matcher& m, const char* family, FontFile* file) {
   return it->second.first;
 }
 
-template <std::size_t N>
-void AddFamilies(Matcher& m, const char* const (&names)[N], std::vector<FontFile>* faces) {
+void AddFace(const FontFile& file, std::vector<FontFile>* faces) {
+  if (std::find(faces->begin(), faces->end(), file) == faces->end()) faces->push_back(file);
+}
+
+template <typename Names>
+void AddFamilies(Matcher& m, const Names& names, std::vector<FontFile>* faces) {
   for (const char* name : names) {
     FontFile file;
-    if (!FindFamily(m, name, &file)) continue;
-    bool listed = false;
-    for (const FontFile& f : *faces) listed = listed || f == file;
-    if (!listed) faces->push_back(file);
+    if (FindFamily(m, name, &file)) AddFace(file, faces);
   }
 }
 
@@ -241,9 +272,9 @@ bool MatchFace(const std::u16string& faceName, int weight, bool italic, FontFile
   return it->second.first;
 }
 
-const std::vector<FontFile>& FallbackFaces(LANGID language) {
-  Matcher& m = TheMatcher();
-  std::lock_guard<std::mutex> guard(m.lock);
+namespace {
+
+const std::vector<FontFile>& LanguageFallbacks(Matcher& m, LANGID language) {
   auto it = m.fallbacks.find(language);
   if (it != m.fallbacks.end()) return it->second;
   std::vector<FontFile> faces;
@@ -265,6 +296,29 @@ const std::vector<FontFile>& FallbackFaces(LANGID language) {
   AddFamilies(m, kKorean, &faces);
   AddFamilies(m, kWide, &faces);
   return m.fallbacks.emplace(language, std::move(faces)).first->second;
+}
+
+}  // namespace
+
+const std::vector<FontFile>& FallbackFaces(LANGID language) {
+  Matcher& m = TheMatcher();
+  std::lock_guard<std::mutex> guard(m.lock);
+  return LanguageFallbacks(m, language);
+}
+
+const std::vector<FontFile>& ScriptFallbackFaces(LANGID language, std::uint32_t script) {
+  Matcher& m = TheMatcher();
+  std::lock_guard<std::mutex> guard(m.lock);
+  const auto key = std::make_pair(language, script);
+  auto it = m.scriptFallbacks.find(key);
+  if (it != m.scriptFallbacks.end()) return it->second;
+  std::vector<FontFile> faces;
+  for (const ScriptFamilies& entry : kScriptFamilies) {
+    if (entry.script == script) AddFamilies(m, entry.families, &faces);
+  }
+  for (const FontFile& file : LanguageFallbacks(m, language)) AddFace(file, &faces);
+  for (const ScriptFamilies& entry : kScriptFamilies) AddFamilies(m, entry.families, &faces);
+  return m.scriptFallbacks.emplace(key, std::move(faces)).first->second;
 }
 
 int FontQueryCount() {

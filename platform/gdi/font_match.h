@@ -3,6 +3,7 @@
 // user-interface language, for characters the named face lacks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ bool MatchFace(const std::u16string& faceName, int weight, bool italic, FontFile
 // Chinese), then the others, then a wide Latin, Greek and Cyrillic face. Only families that are
 // installed are listed. Resolved once per language.
 const std::vector<FontFile>& FallbackFaces(LANGID language);
+
+// The fallback faces for characters of a complex script (Arabic, Hebrew, Thai, Devanagari, ...)
+// in shaped text, best first: the faces made for the script (ISO 15924 tag in HarfBuzz's form),
+// then the faces above for the language, then the other scripts' faces. Resolved once per
+// language and script.
+const std::vector<FontFile>& ScriptFallbackFaces(LANGID language, std::uint32_t script);
 
 // How many times fontconfig has been asked to match a pattern, for tests of the caches.
 int FontQueryCount();

@@ -15,13 +15,21 @@
 //   background colour before the glyphs are drawn.
 // - Control characters draw nothing and advance nothing; DT_EXPANDTABS makes a tab advance to
 //   the next multiple of eight average character widths.
+// - As the platform decides per string whether its script processor is needed, text with a
+//   character of a right-to-left or complex script, a combining mark or a bidirectional control,
+//   and any text drawn with DT_RTLREADING, is shaped and put in visual order (text_runs.h);
+//   all other text is drawn glyph by glyph on hinted advances, as before. The paragraph is left
+//   to right unless DT_RTLREADING; alignment is not mirrored by it (DT_LEFT stays left).
+//   Measuring, breaking, alignment and prefixes work alike on both.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "gdi/dc.h"
 #include "gdi/draw_calls.h"
 #include "gdi/text_layout.h"
 #include "gdi/text_paint.h"
+#include "gdi/text_runs.h"
 #include "platform/gdi_text.h"
 #include "platform/kernel_handles.h"
 #include "platform/kernel_locale.h"
@@ -57,11 +65,31 @@ int LengthOf(LPCWSTR text, int count) {
   return static_cast<int>(std::char_traits<char16_t>::length(text));
 }
 
-std::vector<TextItem> Items(const TextContext& context, LPCWSTR text, int length, UINT format) {
-  std::vector<TextItem> items = DecodeText(
-      std::u16string_view(text != nullptr ? text : u"", static_cast<std::size_t>(length)), format);
-  ResolveItems(context.font, &items);
-  return items;
+// A text's characters with their advances, and its runs when it needs the script processor
+// (which refer to the characters: a layout stays where it is made).
+struct Layout {
+  Layout(const TextContext& context, LPCWSTR text, int length, UINT format)
+      : items(DecodeText(
+            std::u16string_view(text != nullptr ? text : u"", static_cast<std::size_t>(length)),
+            format)) {
+    const bool rightToLeft = (format & DT_RTLREADING) != 0;
+    if (NeedsShaping(items, rightToLeft)) {
+      shaped = std::make_unique<ShapedText>(context.font, &items, rightToLeft);
+    } else {
+      ResolveItems(context.font, &items);
+    }
+  }
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  std::vector<TextItem> items;
+  std::unique_ptr<ShapedText> shaped;
+};
+
+int Width(const std::vector<TextItem>& items) {
+  int width = 0;
+  for (const TextItem& item : items) width += ItemAdvance(item, width, 0);
+  return width;
 }
 
 void FillLine(const PaintArea& area, int x, int baseline, int width, FontLine line,
@@ -71,8 +99,47 @@ void FillLine(const PaintArea& area, int x, int baseline, int width, FontLine li
            color);
 }
 
+// Where a line's glyphs go: the area, the pen's start and the baseline, and the text colour.
+struct Pen {
+  const PaintArea& area;
+  int x;
+  int baseline;
+  COLORREF color;
+  FontLine underline;
+};
+
+// Draws items [begin, end) glyph by glyph, backwards when `reversed`, from `*advanced` pixels
+// after the pen's start, which moves on.
+void DrawGlyphs(const Pen& pen, const std::vector<TextItem>& items, std::size_t begin,
+                std::size_t end, bool reversed, int tabWidth, int* advanced) {
+  for (std::size_t k = begin; k < end; ++k) {
+    const TextItem& item = items[reversed ? begin + end - 1 - k : k];
+    const int advance = ItemAdvance(item, *advanced, tabWidth);
+    if (item.glyph != nullptr) {
+      PaintGlyph(pen.area, pen.x + *advanced, pen.baseline, *item.glyph, pen.color);
+    }
+    if (item.underline)
+      FillLine(pen.area, pen.x + *advanced, pen.baseline, advance, pen.underline, pen.color);
+    *advanced += advance;
+  }
+}
+
+// Draws a shaped run's glyphs from `*advanced` pixels after the pen's start; a glyph of an
+// underlined character is underlined along its advance.
+void DrawShapedRun(const Pen& pen, const std::vector<TextItem>& items, const VisualRun& run,
+                   int* advanced) {
+  for (const ShapedGlyph& glyph : run.shaped->glyphs) {
+    const int x = pen.x + *advanced;
+    PaintGlyph(pen.area, x + glyph.x, pen.baseline - glyph.y, *glyph.image, pen.color);
+    if (items[run.begin + glyph.cluster].underline && glyph.advance > 0) {
+      FillLine(pen.area, x, pen.baseline, glyph.advance, pen.underline, pen.color);
+    }
+    *advanced += glyph.advance;
+  }
+}
+
 // Draws one line of items with the top-left of its cell at (x, top), surface coordinates.
-void DrawLine(const TextContext& context, const PaintArea& area, const std::vector<TextItem>& items,
+void DrawLine(const TextContext& context, const PaintArea& area, const Layout& layout,
               const TextLine& line, int x, int top, int tabWidth) {
   const TEXTMETRICW& tm = FontMetrics(context.font);
   const COLORREF color = context.state.textColor & 0x00FFFFFF;
@@ -82,13 +149,18 @@ void DrawLine(const TextContext& context, const PaintArea& area, const std::vect
   }
   const int baseline = top + tm.tmAscent;
   const FontLine underline = UnderlineOf(context.font);
-  int pen = 0;
-  for (std::size_t i = line.begin; i < line.end; ++i) {
-    const TextItem& item = items[i];
-    const int advance = ItemAdvance(item, pen, tabWidth);
-    if (item.glyph != nullptr) PaintGlyph(area, x + pen, baseline, *item.glyph, color);
-    if (item.underline) FillLine(area, x + pen, baseline, advance, underline, color);
-    pen += advance;
+  const Pen pen{area, x, baseline, color, underline};
+  int advanced = 0;
+  if (layout.shaped == nullptr) {
+    DrawGlyphs(pen, layout.items, line.begin, line.end, false, tabWidth, &advanced);
+  } else {
+    for (const VisualRun& run : layout.shaped->VisualLine(line.begin, line.end)) {
+      if (run.shaped != nullptr) {
+        DrawShapedRun(pen, layout.items, run, &advanced);
+      } else {
+        DrawGlyphs(pen, layout.items, run.begin, run.end, run.reversed, tabWidth, &advanced);
+      }
+    }
   }
   if (tm.tmUnderlined) FillLine(area, x, baseline, line.width, underline, color);
   if (tm.tmStruckOut) FillLine(area, x, baseline, line.width, StrikeOutOf(context.font), color);
@@ -119,10 +191,11 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     return 0;
   }
   const int length = LengthOf(text, count);
-  const std::vector<TextItem> items = Items(context, text, length, format);
+  const Layout layout(context, text, length, format);
   const TEXTMETRICW& tm = FontMetrics(context.font);
   const int tabWidth = (format & DT_EXPANDTABS) != 0 ? kTabStopChars * tm.tmAveCharWidth : 0;
-  const std::vector<TextLine> lines = BreakLines(items, format, rect->right - rect->left, tabWidth);
+  const std::vector<TextLine> lines =
+      BreakLines(layout.items, format, rect->right - rect->left, tabWidth);
   const int height = length == 0 ? 0 : static_cast<int>(lines.size()) * tm.tmHeight;
 
   if ((format & DT_CALCRECT) != 0) {
@@ -152,7 +225,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     } else if ((format & DT_RIGHT) != 0) {
       x += free;
     }
-    DrawLine(context, area, items, lines[i], x + origin.x,
+    DrawLine(context, area, layout, lines[i], x + origin.x,
              top + origin.y + static_cast<int>(i) * tm.tmHeight, tabWidth);
   }
   DrawCall call = Describe(DrawCall::Kind::kDrawText, dc, context.state, text, count, length);
@@ -168,12 +241,10 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::vector<TextItem> items = Items(context, text, count, DT_NOPREFIX);
-  int width = 0;
-  for (const TextItem& item : items) width += ItemAdvance(item, width, 0);
+  const Layout layout(context, text, count, DT_NOPREFIX);
   const POINT origin = context.target.origin;
-  DrawLine(context, AreaOf(context.target, nullptr), items, TextLine{0, items.size(), width},
-           x + origin.x, y + origin.y, 0);
+  DrawLine(context, AreaOf(context.target, nullptr), layout,
+           TextLine{0, layout.items.size(), Width(layout.items)}, x + origin.x, y + origin.y, 0);
   DrawCall call = Describe(DrawCall::Kind::kTextOut, dc, context.state, text, count, count);
   call.x = x;
   call.y = y;
@@ -188,11 +259,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  int width = 0;
-  for (const TextItem& item : Items(context, text, count, DT_NOPREFIX)) {
-    width += ItemAdvance(item, width, 0);
-  }
-  size->cx = width;
+  size->cx = Width(Layout(context, text, count, DT_NOPREFIX).items);
   size->cy = FontMetrics(context.font).tmHeight;
   return TRUE;
 }

@@ -74,7 +74,7 @@ std::vector<TextItem> DecodeText(std::u16string_view text, UINT format) {
     }
     if (singleLine && IsLineBreak(c)) c = U' ';
     // "&&" is one '&', not underlined.
-    items.push_back({c, nullptr, underlineNext && c != U'&'});
+    items.push_back({c, nullptr, 0, underlineNext && c != U'&'});
     underlineNext = false;
   }
   return items;
@@ -85,12 +85,15 @@ void ResolveItems(RealizedFont* font, std::vector<TextItem>* items) {
   std::vector<const GlyphImage*> glyphs(items->size());
   for (std::size_t i = 0; i < items->size(); ++i) codes[i] = (*items)[i].code;
   ResolveGlyphs(font, codes.data(), codes.size(), glyphs.data());
-  for (std::size_t i = 0; i < items->size(); ++i) (*items)[i].glyph = glyphs[i];
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    (*items)[i].glyph = glyphs[i];
+    (*items)[i].advance = glyphs[i]->advance;
+  }
 }
 
 int ItemAdvance(const TextItem& item, int x, int tabWidth) {
   if (item.code == U'\t') return tabWidth > 0 ? tabWidth - x % tabWidth : 0;
-  return item.glyph != nullptr ? item.glyph->advance : 0;
+  return item.advance;
 }
 
 std::vector<TextLine> BreakLines(const std::vector<TextItem>& items, UINT format, int maxWidth,

@@ -12,7 +12,8 @@ namespace platform::gdi {
 
 struct TextItem {
   char32_t code = 0;
-  const GlyphImage* glyph = nullptr;
+  const GlyphImage* glyph = nullptr;  // in text drawn glyph by glyph
+  int advance = 0;  // the glyph's advance; in shaped text, its cluster's on the cluster's first
   bool underline = false;  // the character after a '&' prefix
 };
 
@@ -21,7 +22,7 @@ struct TextItem {
 // one '&'. With DT_SINGLELINE, CR and LF are spaces.
 std::vector<TextItem> DecodeText(std::u16string_view text, UINT format);
 
-// Fills in each item's glyph from the font.
+// Fills in each item's glyph and advance from the font.
 void ResolveItems(RealizedFont* font, std::vector<TextItem>* items);
 
 // A line: items [begin, end) and their width in pixels.

@@ -1,11 +1,12 @@
 // The popup as a person sees it, checked on the composed headless screen by probing pixels: the
 // panel over the desktop by the blend rule and seen through the option dialog's key colour, the
 // faces of the buttons (normal, hot under the pointer, navy while pressed), white captions
-// centred on their faces and a question that stays inside its label, the Sleep caption following
-// Snapwake, and the hot face moving when the power source changes.
+// centred on their faces and a question that stays inside its label (also in shaped scripts),
+// the Sleep caption following Snapwake, and the hot face moving when the power source changes.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
 #include "popup_fixture.h"
@@ -278,6 +279,74 @@ TEST_F(Look, ALongQuestionWrapsAtAWordAndStaysInsideItsLabel) {
   host.Key(VK_ESCAPE);
   RunPopup();
 }
+
+// Scripts that are shaped: Arabic (joined, right to left) and Hindi (conjuncts, vowel signs
+// above and before their consonants), with the sample language file's texts.
+struct ScriptCase {
+  const char* name;
+  LANGID language;
+  std::u16string_view section;
+};
+
+std::string Utf16LeWithBom(std::u16string_view text) {
+  std::string out = "\xFF\xFE";
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+class LookInScript : public PopupTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(LookInScript, CaptionsStayCentredOnTheirFacesAndTheQuestionInsideItsLabel) {
+  host.WriteRegistry(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Kavo\\Kavo Halden]\n"
+      "\"InstallPath\"=\"C:\\\\Kavo\\\\\"\n");
+  host.WriteFile("c/Kavo/lan.inf", Utf16LeWithBom(GetParam().section));
+  host.uiLanguage = GetParam().language;
+  host.Then([&] {
+    const platform::Frame s = Capture();
+    for (MenuChoice k = kChoiceSleep; k <= kChoiceDoNothing; ++k) {
+      SCOPED_TRACE(k);
+      const RECT face = FaceOf(k);
+      const RECT ink = TextBox(s, face);
+      ASSERT_FALSE(::IsRectEmpty(&ink));
+      // Not cut by the button's edges: the ink ends short of each.
+      EXPECT_GT(ink.left, face.left + 1);
+      EXPECT_LT(ink.right, face.right - 1);
+      EXPECT_GT(ink.top, face.top + 1);
+      EXPECT_LT(ink.bottom, face.bottom - 1);
+      EXPECT_NEAR((ink.left + ink.right) / 2.0, (face.left + face.right) / 2.0, 2.0);
+    }
+    const RECT label = OnScreen(kQuestion);
+    const RECT ink = TextBox(s, label);
+    ASSERT_FALSE(::IsRectEmpty(&ink));
+    // One line, clear of the sides, and not cut at the bottom; the tallest marks may reach the
+    // cell's top row, which is the label's.
+    EXPECT_GT(ink.left, label.left);
+    EXPECT_LT(ink.right, label.right);
+    EXPECT_GE(ink.top, label.top);
+    EXPECT_LT(ink.bottom, label.bottom);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, (label.left + label.right) / 2.0, 2.0);
+  });
+  host.Key(VK_ESCAPE);
+  RunPopup();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShapedScripts, LookInScript,
+    ::testing::Values(
+        ScriptCase{"Arabic", 0x0401,
+                   u"[LanID]\r\n0x0401=Arabic\r\n[Arabic]\r\nmsg=ماذا تريد أن يفعل النظام الآن؟\r\n"
+                   u"Sleep=سكون\r\nHibernate=إسبات\r\nShut_down=إيقاف التشغيل\r\n"
+                   u"Do_nothing=عدم فعل شيء\r\n"},
+        ScriptCase{"Hindi", 0x0439,
+                   u"[LanID]\r\n0x0439=Hindi\r\n[Hindi]\r\n"
+                   u"msg=आप अभी अपने सिस्टम से क्या करवाना चाहते हैं?\r\nSleep=स्लीप\r\n"
+                   u"Hibernate=हाइबरनेट\r\nShut_down=शट डाउन\r\nDo_nothing=कुछ न करें\r\n"}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace popup_test

@@ -19,6 +19,7 @@ constexpr UINT DT_EXPANDTABS = 0x00000040;
 constexpr UINT DT_NOCLIP = 0x00000100;
 constexpr UINT DT_CALCRECT = 0x00000400;
 constexpr UINT DT_NOPREFIX = 0x00000800;
+constexpr UINT DT_RTLREADING = 0x00020000;  // the paragraph reads right to left
 
 // A realized font's metrics, in pixels.
 struct TEXTMETRICW {
