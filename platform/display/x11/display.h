@@ -13,6 +13,9 @@
 // Windows without a caption are undecorated through _MOTIF_WM_HINTS rather than made
 // override-redirect: a window manager still stacks them, gives them the focus and offers its
 // close, which arrives as WM_CLOSE.
+//
+// A broken connection ends the process (kExitDisplayLost): no window system can go on without
+// its screen, and a popup whose screen is gone must not act on anything.
 #pragma once
 
 #include <memory>
@@ -20,6 +23,10 @@
 #include "platform/display.h"
 
 namespace platform {
+
+// The exit status of a process whose connection to the X server broke (the server ended or went
+// away) while it showed windows: it ends at once with one line on standard error.
+constexpr int kExitDisplayLost = 1;
 
 // Connects to the X server that `name` names (the value of DISPLAY); null when no connection
 // opens.

@@ -1,7 +1,7 @@
 // The X11 display's events: the wait for the server's events (or the host's wake descriptor, or
 // the next timer), and each event as the window system's input (keys, buttons, pointer motion, a
 // window manager's close) or as news for the display itself (a window mapped or unmapped, the
-// work area or dpi changed, a compositor come or gone).
+// work area, dpi or desktop picture changed, a compositor come or gone).
 #include <poll.h>
 
 #include <algorithm>
@@ -107,6 +107,11 @@ void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {
                                            e.xproperty.atom == m_atoms[kNetCurrentDesktop] ||
                                            e.xproperty.atom == m_atoms[kResourceManager])) {
         ReadInfo();
+      } else if (e.xproperty.window == m_root && e.xproperty.atom == m_atoms[kRootPicture]) {
+        // A new desktop picture: what the display blends over has changed.
+        for (auto& [hwnd, s] : m_shown) {
+          if (s.window != 0 && Blends(s)) ShowOwnPixels(s);
+        }
       }
       return;
     default:
@@ -114,8 +119,9 @@ void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {
         const bool composited = ReadComposited();
         if (composited == m_composited) return;
         m_composited = composited;
+        // Translucent windows switch between the compositor's blend and the display's own.
         for (auto& [hwnd, s] : m_shown) {
-          if (s.window != 0 && s.mode.perPixelAlpha) ApplyShapes(s);
+          if (s.window != 0 && s.mode.perPixelAlpha) ShowOwnPixels(s);
         }
       }
       return;

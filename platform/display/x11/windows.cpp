@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,27 @@ void X11Display::MakePixmap(Shown& s, int width, int height) {
   s.gc = XCreateGC(m_x, s.pixmap, 0, nullptr);
   s.width = width;
   s.height = height;
+}
+
+// Pixels into the window's pixmap at `area` (window coordinates), `first` being the area's
+// top-left pixel, and the area shown anew.
+void X11Display::PutPixels(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area) {
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  const auto width = static_cast<unsigned>(area.right - area.left);
+  const auto height = static_cast<unsigned>(area.bottom - area.top);
+  // The premultiplied blue-green-red-alpha bytes are X's 32-bit pixels in LSB-first order; for a
+  // 24-bit visual the alpha byte is padding.
+  XImage* image = XCreateImage(m_x, VisualOf(s.argb), static_cast<unsigned>(DepthOf(s.argb)),
+                               ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(first)),
+                               width, height, 32, static_cast<int>(stride));
+  if (image != nullptr) {
+    image->byte_order = LSBFirst;
+    XPutImage(m_x, s.pixmap, s.gc, image, 0, 0, area.left, area.top, width, height);
+    image->data = nullptr;  // the caller's pixels
+    XDestroyImage(image);
+  }
+  // The background pixmap changed: show the new part.
+  XClearArea(m_x, s.window, area.left, area.top, width, height, False);
 }
 
 void X11Display::Create(Shown& s, int width, int height, bool argb) {
@@ -169,9 +191,16 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
     size.height = size.min_height = size.max_height = height;
     XSetWMNormalHints(m_x, s.window, &size);
     if (before != nullptr) {
+      // A blend is for one place: what lies beneath the new place is read before the window
+      // covers it, and the blend is put once the window stands there.
+      const bool reblend =
+          Blends(s) && !s.own.empty() &&
+          (before->rect.left != info.rect.left || before->rect.top != info.rect.top);
+      if (reblend) ReadBeneath(s, POINT{info.rect.left, info.rect.top});
       XMoveResizeWindow(m_x, s.window, info.rect.left, info.rect.top,
                         static_cast<unsigned>(std::max(width, 1)),
                         static_cast<unsigned>(std::max(height, 1)));
+      if (reblend) PutBlend(s, RECT{0, 0, s.width, s.height});
     }
   }
   if (before == nullptr || before->topmost != info.topmost ||
@@ -232,7 +261,7 @@ void X11Display::ApplyShapes(Shown& s) {
                           static_cast<int>(rects.size()), ShapeSet, YXBanded);
   // A compositor blends per-pixel alpha itself; without one, and for a colour key always, the
   // see-through pixels are cut out of what is shown.
-  if (s.mode.colorKey || !m_composited) {
+  if (s.mode.colorKey || Blends(s)) {
     XShapeCombineRectangles(m_x, s.window, ShapeBounding, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, YXBanded);
   } else {
@@ -305,29 +334,34 @@ void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMo
   area.right = std::min<LONG>(area.right, pixels.width);
   area.bottom = std::min<LONG>(area.bottom, pixels.height);
 
-  if (area.left < area.right && area.top < area.bottom) {
-    // The premultiplied blue-green-red-alpha bytes are X's 32-bit pixels in LSB-first order;
-    // for a 24-bit visual the alpha byte is padding.
-    XImage* image =
-        XCreateImage(m_x, VisualOf(argb), static_cast<unsigned>(DepthOf(argb)), ZPixmap, 0,
-                     const_cast<char*>(reinterpret_cast<const char*>(pixels.pixels)),
-                     static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32,
-                     static_cast<int>(pixels.stride));
-    if (image != nullptr) {
-      image->byte_order = LSBFirst;
-      XPutImage(m_x, s.pixmap, s.gc, image, area.left, area.top, area.left, area.top,
-                static_cast<unsigned>(area.right - area.left),
-                static_cast<unsigned>(area.bottom - area.top));
-      image->data = nullptr;  // the caller's pixels
-      XDestroyImage(image);
-    }
-    // The background pixmap changed: show the new part.
-    XClearArea(m_x, s.window, area.left, area.top, static_cast<unsigned>(area.right - area.left),
-               static_cast<unsigned>(area.bottom - area.top), False);
-  }
-
   const bool modeChanged = !(s.mode == mode);
   s.mode = mode;
+  const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
+  const std::size_t ownBytes = rowBytes * static_cast<std::size_t>(pixels.height);
+  // A new mode may change how every pixel is shown (blended or not).
+  if (modeChanged || (mode.perPixelAlpha && s.own.size() != ownBytes)) {
+    area = RECT{0, 0, pixels.width, pixels.height};
+  }
+  if (area.left >= area.right || area.top >= area.bottom) area = RECT{0, 0, 0, 0};
+  if (mode.perPixelAlpha) {
+    // Kept whole, to be shown again blended or not when a compositor comes or goes.
+    s.own.resize(ownBytes);
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::memcpy(s.own.data() + rowBytes * static_cast<std::size_t>(y),
+                  pixels.Row(y) + static_cast<std::ptrdiff_t>(area.left) * 4,
+                  static_cast<std::size_t>(area.right - area.left) * 4);
+    }
+  } else {
+    s.own.clear();
+    s.beneath = Frame{};
+  }
+  if (Blends(s)) {
+    PutBlend(s, area);
+  } else if (area.top < area.bottom) {
+    PutPixels(s, pixels.Row(area.top) + static_cast<std::ptrdiff_t>(area.left) * 4, pixels.stride,
+              area);
+  }
+
   if (HasSeeThroughPixels(mode)) {
     std::vector<ShapeRect> solid = SolidRects(pixels, mode);
     if (modeChanged || solid != s.solid) {

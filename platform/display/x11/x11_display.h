@@ -1,12 +1,14 @@
 // The X11 display's private header: the X11Display class, which the folder's files define by
 // concern (display.cpp the connection, windows.cpp the X windows and their pixels, events.cpp
 // the server's events as input, screen.cpp what the screen is and shows, grabs.cpp the pointer
-// and keyboard grabs and the screen saver), and the Xlib headers they all need.
+// and keyboard grabs and the screen saver, beneath.cpp translucent pixels blended over the
+// desktop where no compositor blends them), and the Xlib headers they all need.
 //
 // Include it last: Xlib's macros (None, Bool, Status, True, False) would otherwise reach the
 // platform's headers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +53,7 @@ enum AtomIndex {
   kMotifWmHints,
   kResourceManager,
   kCompositorSelection,
+  kRootPicture,
   kAtomCount
 };
 
@@ -88,6 +91,13 @@ class X11Display : public Display {
     bool viewable = false;
     bool grabbing = false;
     std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
+    // Per-pixel alpha: the window's own premultiplied pixels (width * 4 bytes a row), kept so
+    // that they can be shown again, blended or not, when a compositor comes or goes.
+    std::vector<BYTE> own;
+    // While the display blends: what lies beneath the window (opaque, the window's size), and
+    // where on the screen it was read; empty when not read yet.
+    Frame beneath;
+    POINT beneathAt{0, 0};
   };
 
   void ReadInfo();
@@ -96,6 +106,13 @@ class X11Display : public Display {
   Visual* VisualOf(bool argb) const;
   int DepthOf(bool argb) const;
   void MakePixmap(Shown& s, int width, int height);
+  void PutPixels(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area);
+  bool Blends(const Shown& s) const;
+  void ReadBeneath(Shown& s, POINT at);
+  bool ReadRootPicture(POINT at, Frame* beneath);
+  void ReadScreenUnder(const Shown& s, POINT at, Frame* beneath);
+  void PutBlend(Shown& s, const RECT& area);
+  void ShowOwnPixels(Shown& s);
   void Create(Shown& s, int width, int height, bool argb);
   void Destroy(Shown& s);
   const std::vector<long>& NetWmIcon(const std::shared_ptr<const IconImage>& icon);
