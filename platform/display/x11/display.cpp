@@ -79,8 +79,10 @@ X11Display::X11Display(XDisplay* display)
   // Held keys repeat as presses alone, without the releases X puts between them by default.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(m_x, True, &supported);
-  // The work area and the resource database (Xft.dpi) are read again when they change.
-  XSelectInput(m_x, m_root, PropertyChangeMask);
+  // The work area, the resource database (Xft.dpi) and the desktop's picture are read again
+  // when they change; the root's children are watched so that owned popups stay above their
+  // owners however a window manager restacks.
+  XSelectInput(m_x, m_root, PropertyChangeMask | SubstructureNotifyMask);
   m_composited = ReadComposited();
   ReadInfo();
 }

@@ -81,15 +81,51 @@ void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {
       // system sees it leave.
       pointerTo(e.xcrossing.x_root, e.xcrossing.y_root);
       return;
-    case MapNotify:
-      if (Shown* s = ByWindow(e.xmap.window)) {
+    case MapNotify: {
+      Shown* s = ByWindow(e.xmap.window);
+      if (s != nullptr && e.xmap.event == e.xmap.window) {
+        const bool first = !s->viewable;
         s->viewable = true;
+        if (first && !s->unmanaged) {
+          s->followManager = true;
+          s->placedAt = POINT{s->info.rect.left, s->info.rect.top};
+        }
         if (s->info.active) Focus(*s);
         ApplyGrab(*s);
+        FollowManager(*s, out);
+      }
+      // Whatever a window manager mapped (a frame holding an owner among others), the windows
+      // the program places itself stay above their owners.
+      if (s == nullptr || !s->unmanaged) KeepOwnedAbove();
+      return;
+    }
+    case UnmapNotify:
+      if (Shown* s = ByWindow(e.xunmap.window); s != nullptr && e.xunmap.event == e.xunmap.window) {
+        s->viewable = false;
       }
       return;
-    case UnmapNotify:
-      if (Shown* s = ByWindow(e.xunmap.window)) s->viewable = false;
+    case ConfigureNotify: {
+      Shown* s = ByWindow(e.xconfigure.window);
+      if (s != nullptr && e.xconfigure.event == e.xconfigure.window) FollowManager(*s, out);
+      // A window restacked or moved among the root's children (a window manager raising a
+      // frame): the program's own windows stay above their owners.
+      if (e.xconfigure.event == m_root && (s == nullptr || !s->unmanaged)) {
+        KeepOwnedAbove();
+        // A frame moved with a managed window in it tells the window nothing.
+        if (s == nullptr) {
+          for (auto& [hwnd, shown] : m_shown) FollowManager(shown, out);
+        }
+      }
+      return;
+    }
+    case FocusIn:
+      // A window manager focused one of the program's windows while the window system holds
+      // another active (its owned dialog): the active one keeps the keyboard.
+      if (e.xfocus.mode == NotifyNormal && ByWindow(e.xfocus.window) != nullptr) {
+        for (auto& [hwnd, s] : m_shown) {
+          if (s.info.active && s.viewable && s.window != e.xfocus.window) Focus(s);
+        }
+      }
       return;
     case ClientMessage:
       if (e.xclient.message_type == m_atoms[kWmProtocols] &&

@@ -26,6 +26,18 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Which windows the window manager manages, by the rule ports of Win32 to X11 follow: an owned
+// popup without a caption or a sizing frame that does not ask for a taskbar button (a drop-down,
+// a tooltip, a dialog laid exactly over its owner) belongs to its owner and is the program's to
+// place: it is override-redirect, so that no window manager places, decorates or restacks it on
+// its own. Every other top-level window is managed: the window manager knows it for stacking
+// (above the others when topmost), focus, the taskbar and its close.
+bool IsUnmanaged(const TopLevelInfo& info) {
+  return info.owner != nullptr && (info.style & WS_POPUP) != 0 &&
+         (info.style & WS_CAPTION) != WS_CAPTION && (info.style & WS_THICKFRAME) == 0 &&
+         (info.exStyle & WS_EX_APPWINDOW) == 0;
+}
+
 }  // namespace
 
 X11Display::Shown* X11Display::ByWindow(XWindow window) {
@@ -85,12 +97,17 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
   a.colormap = argb ? m_argbColormap : DefaultColormap(m_x, m_screen);
   a.bit_gravity = NorthWestGravity;
   a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
-  s.window =
-      XCreateWindow(m_x, m_root, s.info.rect.left, s.info.rect.top, static_cast<unsigned>(width),
-                    static_cast<unsigned>(height), 0, DepthOf(argb), InputOutput, VisualOf(argb),
-                    CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask, &a);
+                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
+                 FocusChangeMask;
+  s.unmanaged = IsUnmanaged(s.info);
+  a.override_redirect = s.unmanaged ? True : False;
+  s.window = XCreateWindow(
+      m_x, m_root, s.info.rect.left, s.info.rect.top, static_cast<unsigned>(width),
+      static_cast<unsigned>(height), 0, DepthOf(argb), InputOutput, VisualOf(argb),
+      CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask | CWOverrideRedirect,
+      &a);
   s.mapped = false;
+  s.followManager = false;
   s.viewable = false;
   s.grabbing = false;
 
@@ -179,6 +196,13 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
     XChangeProperty(m_x, s.window, m_atoms[kMotifWmHints], m_atoms[kMotifWmHints], 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
   }
+  if (before != nullptr && !s.mapped && IsUnmanaged(info) != s.unmanaged) {
+    // A window manager looks at this only when the window is mapped.
+    s.unmanaged = IsUnmanaged(info);
+    XSetWindowAttributes a{};
+    a.override_redirect = s.unmanaged ? True : False;
+    XChangeWindowAttributes(m_x, s.window, CWOverrideRedirect, &a);
+  }
   const int width = info.rect.right - info.rect.left;
   const int height = info.rect.bottom - info.rect.top;
   if (before == nullptr || !SameRect(before->rect, info.rect)) {
@@ -190,6 +214,10 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
     size.width = size.min_width = size.max_width = width;
     size.height = size.min_height = size.max_height = height;
     XSetWMNormalHints(m_x, s.window, &size);
+    if (before != nullptr && (info.rect.left != s.placedAt.x || info.rect.top != s.placedAt.y)) {
+      // The program places the window itself from now on.
+      s.followManager = false;
+    }
     if (before != nullptr) {
       // A blend is for one place: what lies beneath the new place is read before the window
       // covers it, and the blend is put once the window stands there.
@@ -239,8 +267,60 @@ void X11Display::ApplyState(Shown& s) {
 }
 
 // Without a window manager the focus would follow the pointer: the active window takes it.
+// With one, an unmanaged window gets it no other way.
 void X11Display::Focus(Shown& s) {
   if (s.viewable) XSetInputFocus(m_x, s.window, RevertToParent, CurrentTime);
+}
+
+// The child of the root that holds `window`: the window itself, or the frame a reparenting
+// window manager put it in.
+XWindow X11Display::TopOfTree(XWindow window) {
+  for (;;) {
+    XWindow root = 0;
+    XWindow parent = 0;
+    XWindow* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(m_x, window, &root, &parent, &children, &count) == 0) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == 0 || parent == m_root) return window;
+    window = parent;
+  }
+}
+
+// An unmanaged window stands directly above its owner, wherever the window manager stacked the
+// owner (raising it on a click, say); no window manager would restack it.
+void X11Display::KeepAboveOwner(Shown& s) {
+  if (!s.unmanaged || !s.viewable) return;
+  auto owner = m_shown.find(s.info.owner);
+  if (owner == m_shown.end() || owner->second.window == 0 || !owner->second.viewable) return;
+  XWindowChanges changes{};
+  changes.sibling = TopOfTree(owner->second.window);
+  changes.stack_mode = Above;
+  XConfigureWindow(m_x, s.window, CWSibling | CWStackMode, &changes);
+}
+
+void X11Display::KeepOwnedAbove() {
+  for (auto& [hwnd, s] : m_shown) KeepAboveOwner(s);
+}
+
+// A managed window that the window manager put elsewhere than the program asked (Weston's
+// XWayland places new windows itself) is reported there, so that the window system moves it and
+// what rides on it; the window manager's place then is the window's.
+void X11Display::FollowManager(Shown& s, std::vector<InputEvent>* out) {
+  if (s.unmanaged || !s.followManager || !s.viewable) return;
+  int x = 0;
+  int y = 0;
+  XWindow child = 0;
+  if (XTranslateCoordinates(m_x, s.window, m_root, 0, 0, &x, &y, &child) == 0) return;
+  if ((x == s.info.rect.left && y == s.info.rect.top) || (x == s.placedAt.x && y == s.placedAt.y)) {
+    return;
+  }
+  s.placedAt = POINT{x, y};
+  InputEvent placed;
+  placed.kind = InputEvent::Kind::kPlaced;
+  placed.window = s.info.window;
+  placed.at = s.placedAt;
+  out->push_back(placed);
 }
 
 void X11Display::ApplyShapes(Shown& s) {

@@ -90,6 +90,12 @@ class X11Display : public Display {
     bool mapped = false;  // asked to be shown
     bool viewable = false;
     bool grabbing = false;
+    // Override-redirect: an owned popup the program places itself (see IsUnmanaged).
+    bool unmanaged = false;
+    // A managed window whose place the window manager chose is followed until the program
+    // moves it itself.
+    bool followManager = false;
+    POINT placedAt{0, 0};          // where the window manager was last seen to place it
     std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
     // Per-pixel alpha: the window's own premultiplied pixels (width * 4 bytes a row), kept so
     // that they can be shown again, blended or not, when a compositor comes or goes.
@@ -122,6 +128,10 @@ class X11Display : public Display {
   void ApplyShapes(Shown& s);
   void ApplyOpacity(Shown& s);
   void Focus(Shown& s);
+  void KeepAboveOwner(Shown& s);
+  void KeepOwnedAbove();
+  XWindow TopOfTree(XWindow window);
+  void FollowManager(Shown& s, std::vector<InputEvent>* out);
   void MapPending();
   void Translate(const XEvent& e, std::vector<InputEvent>* out);
   Shown* ByWindow(XWindow window);
