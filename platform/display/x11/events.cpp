@@ -84,12 +84,7 @@ void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {
     case MapNotify: {
       Shown* s = ByWindow(e.xmap.window);
       if (s != nullptr && e.xmap.event == e.xmap.window) {
-        const bool first = !s->viewable;
         s->viewable = true;
-        if (first && !s->unmanaged) {
-          s->followManager = true;
-          s->placedAt = POINT{s->info.rect.left, s->info.rect.top};
-        }
         if (s->info.active) Focus(*s);
         ApplyGrab(*s);
         FollowManager(*s, out);

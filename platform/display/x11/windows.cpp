@@ -107,7 +107,9 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
       CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask | CWOverrideRedirect,
       &a);
   s.mapped = false;
-  s.followManager = false;
+  s.asked.clear();
+  s.askedAgain = false;
+  s.placedAt.reset();
   s.viewable = false;
   s.grabbing = false;
 
@@ -214,10 +216,13 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
     size.width = size.min_width = size.max_width = width;
     size.height = size.min_height = size.max_height = height;
     XSetWMNormalHints(m_x, s.window, &size);
-    if (before != nullptr && (info.rect.left != s.placedAt.x || info.rect.top != s.placedAt.y)) {
-      // The program places the window itself from now on.
-      s.followManager = false;
-    }
+    // The window system following the window manager's own placement: the window stands there
+    // already, and asking for it again would tell the window manager that the program chose a
+    // place it did not.
+    const bool followed = before != nullptr && s.placedAt.has_value() &&
+                          info.rect.left == s.placedAt->x && info.rect.top == s.placedAt->y &&
+                          width == before->rect.right - before->rect.left &&
+                          height == before->rect.bottom - before->rect.top;
     if (before != nullptr) {
       // A blend is for one place: what lies beneath the new place is read before the window
       // covers it, and the blend is put once the window stands there.
@@ -225,9 +230,12 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
           Blends(s) && !s.own.empty() &&
           (before->rect.left != info.rect.left || before->rect.top != info.rect.top);
       if (reblend) ReadBeneath(s, POINT{info.rect.left, info.rect.top});
-      XMoveResizeWindow(m_x, s.window, info.rect.left, info.rect.top,
-                        static_cast<unsigned>(std::max(width, 1)),
-                        static_cast<unsigned>(std::max(height, 1)));
+      if (!followed) {
+        XMoveResizeWindow(m_x, s.window, info.rect.left, info.rect.top,
+                          static_cast<unsigned>(std::max(width, 1)),
+                          static_cast<unsigned>(std::max(height, 1)));
+        AskedFor(s, POINT{info.rect.left, info.rect.top});
+      }
       if (reblend) PutBlend(s, RECT{0, 0, s.width, s.height});
     }
   }
@@ -303,24 +311,55 @@ void X11Display::KeepOwnedAbove() {
   for (auto& [hwnd, s] : m_shown) KeepAboveOwner(s);
 }
 
-// A managed window that the window manager put elsewhere than the program asked (Weston's
-// XWayland places new windows itself) is reported there, so that the window system moves it and
-// what rides on it; the window manager's place then is the window's.
+// A place the program asked for a managed window, remembered until the window manager is seen
+// to carry it out (moves asked in a row, as in a drag, are carried out one after the other),
+// so that a place on the way is not taken for the window manager's own.
+void X11Display::AskedFor(Shown& s, POINT at) {
+  if (s.unmanaged) return;
+  constexpr std::size_t kMaxAsked = 64;
+  if (s.asked.size() == kMaxAsked) s.asked.erase(s.asked.begin());
+  s.asked.push_back(at);
+}
+
+// Where a window manager shows a managed window elsewhere than the program asked, the window is
+// reported there, so that the window system moves it and what rides on it: the popup stays in
+// one piece, and the window system's rectangles stay what the screen shows. The first time, the
+// display also asks once more for the program's place: Weston's XWayland shows a new window at
+// a place of its own and carries out a place asked again once it has settled the window (asked
+// too early, it does nothing); when it does, the window follows it back.
 void X11Display::FollowManager(Shown& s, std::vector<InputEvent>* out) {
-  if (s.unmanaged || !s.followManager || !s.viewable) return;
-  int x = 0;
-  int y = 0;
+  if (s.unmanaged || !s.viewable) return;
+  POINT at{0, 0};
   XWindow child = 0;
-  if (XTranslateCoordinates(m_x, s.window, m_root, 0, 0, &x, &y, &child) == 0) return;
-  if ((x == s.info.rect.left && y == s.info.rect.top) || (x == s.placedAt.x && y == s.placedAt.y)) {
+  if (XTranslateCoordinates(m_x, s.window, m_root, 0, 0, &at.x, &at.y, &child) == 0) return;
+  const auto same = [&](POINT p) { return p.x == at.x && p.y == at.y; };
+  if (same(POINT{s.info.rect.left, s.info.rect.top})) {
+    s.asked.clear();
     return;
   }
-  s.placedAt = POINT{x, y};
-  InputEvent placed;
-  placed.kind = InputEvent::Kind::kPlaced;
-  placed.window = s.info.window;
-  placed.at = s.placedAt;
-  out->push_back(placed);
+  const auto report = [&] {
+    s.placedAt = at;
+    InputEvent placed;
+    placed.kind = InputEvent::Kind::kPlaced;
+    placed.window = s.info.window;
+    placed.at = at;
+    out->push_back(placed);
+  };
+  // A place asked for on the way to the latest one, or the place asked again.
+  if (const auto it = std::find_if(s.asked.begin(), s.asked.end(), same); it != s.asked.end()) {
+    s.asked.erase(s.asked.begin(), it + 1);
+    if (s.askedAgain && s.placedAt.has_value()) report();
+    return;
+  }
+  if (s.placedAt.has_value() && same(*s.placedAt)) return;
+  const POINT wanted{s.info.rect.left, s.info.rect.top};
+  s.asked.clear();
+  report();
+  if (!s.askedAgain) {
+    s.askedAgain = true;
+    XMoveWindow(m_x, s.window, wanted.x, wanted.y);
+    AskedFor(s, wanted);
+  }
 }
 
 void X11Display::ApplyShapes(Shown& s) {

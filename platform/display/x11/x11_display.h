@@ -92,10 +92,12 @@ class X11Display : public Display {
     bool grabbing = false;
     // Override-redirect: an owned popup the program places itself (see IsUnmanaged).
     bool unmanaged = false;
-    // A managed window whose place the window manager chose is followed until the program
-    // moves it itself.
-    bool followManager = false;
-    POINT placedAt{0, 0};          // where the window manager was last seen to place it
+    // A managed window's places the program asked for that the window manager has not yet
+    // been seen to carry out, whether the place asked at mapping was asked for again, and
+    // where the window manager was last seen to put the window on its own.
+    std::vector<POINT> asked;
+    bool askedAgain = false;
+    std::optional<POINT> placedAt;
     std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
     // Per-pixel alpha: the window's own premultiplied pixels (width * 4 bytes a row), kept so
     // that they can be shown again, blended or not, when a compositor comes or goes.
@@ -131,6 +133,7 @@ class X11Display : public Display {
   void KeepAboveOwner(Shown& s);
   void KeepOwnedAbove();
   XWindow TopOfTree(XWindow window);
+  void AskedFor(Shown& s, POINT at);
   void FollowManager(Shown& s, std::vector<InputEvent>* out);
   void MapPending();
   void Translate(const XEvent& e, std::vector<InputEvent>* out);
