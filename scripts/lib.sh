@@ -26,6 +26,9 @@ PACKAGES=(
   file
   xvfb
   xcompmgr
+  openbox
+  weston
+  xwayland
   libxdamage-dev
   libxtst-dev
   xdg-utils
