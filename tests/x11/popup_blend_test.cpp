@@ -5,11 +5,13 @@
 // changes while it shows.
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 
+#include "harness/process/child_environment.h"
 #include "harness/x/x_window_below.h"
 #include "images.h"
 #include "popup_x_fixture.h"
@@ -107,7 +109,7 @@ class Blend : public PopupOnX {
 };
 
 // What happens while the popup shows.
-enum class Change { kNothing, kDrag, kNewPicture };
+enum class Change { kNothing, kDrag, kNewPicture, kCompositorLeaves };
 
 TEST_F(Blend, TheShadowIsBlendedOverWhatLiesBeneathThePopup) {
   const std::uint32_t kBelow = Rgb(200, 60, 20);
@@ -119,6 +121,8 @@ TEST_F(Blend, TheShadowIsBlendedOverWhatLiesBeneathThePopup) {
       {"over the desktop's picture", true, Change::kNothing},
       {"dragged: over the picture at its new place", true, Change::kDrag},
       {"the desktop's picture changed", true, Change::kNewPicture},
+      // Shown first under xcompmgr, which blends the window's own pixels.
+      {"the compositor left", true, Change::kCompositorLeaves},
       // The window below covers the popup's place; the root's background is the slope.
       {"no desktop picture: over the window below", false, Change::kNothing},
   };
@@ -134,6 +138,13 @@ TEST_F(Blend, TheShadowIsBlendedOverWhatLiesBeneathThePopup) {
       ASSERT_TRUE(below->Shown());
       desktop = [&](int, int) { return kBelow; };
     }
+    std::unique_ptr<harness::ChildProcess> compositing;
+    if (c.change == Change::kCompositorLeaves) {
+      std::string why;
+      compositing = harness::StartCompositor(
+          x.Get(), harness::EnvironmentWith({{"DISPLAY", display}}), Clock::now() + kDeadline, why);
+      ASSERT_NE(compositing, nullptr) << why;
+    }
     auto copy = StartQuillon();
     ASSERT_TRUE(WaitForPopup(*copy));
     EXPECT_EQ(WaitForShadow(kPopupX, kPopupY, desktop), "");
@@ -147,6 +158,11 @@ TEST_F(Blend, TheShadowIsBlendedOverWhatLiesBeneathThePopup) {
       case Change::kNewPicture:
         harness::PublishDesktopPicture(x, OtherSlope);
         EXPECT_EQ(WaitForShadow(kPopupX, kPopupY, OtherSlope), "");
+        break;
+      case Change::kCompositorLeaves:
+        // The server alone would show the premultiplied pixels as they are: black.
+        compositing->Stop(SIGTERM);
+        EXPECT_EQ(WaitForShadow(kPopupX, kPopupY, desktop), "");
         break;
     }
     input.Key(XK_Escape);
