@@ -143,12 +143,14 @@ TEST_F(UnderWeston, ThePopupAppearsInOnePiece) {
   auto copy = StartQuillon();
   // Weston shows the new backdrop at a place of its own first (measured: (32, 32)) and carries
   // out the program's centred place only once it has settled the window; the popup follows it
-  // either way and ends in one piece, at the place Weston shows it.
+  // either way and ends in one piece, at the place Weston shows it, the dialog above the
+  // backdrop.
   std::vector<harness::TopLevel> windows;
   const bool together = x.WaitUntil(
       [&] {
         windows = harness::TopLevelsOf(x, copy->Pid());
-        return windows.size() == 2 && windows[0].x == windows[1].x && windows[0].y == windows[1].y;
+        return windows.size() == 2 && windows[0].depth == 32 && windows[0].x == windows[1].x &&
+               windows[0].y == windows[1].y;
       },
       Clock::now() + kDeadline);
   ASSERT_EQ(windows.size(), 2u);
