@@ -2,8 +2,8 @@
 // whose window manager is Weston's own, which places new windows itself as Wayland desktops do.
 // Weston picks the X display's number; its runtime folder is a private one, removed with the
 // object. Up means that the X server answers and Weston's window manager has taken the screen.
-// The headless backend has no input devices: XWayland's windows never hold the keyboard focus
-// and take no input, so only what the server reports of them can be tested here.
+// The headless backend has no input devices: XWayland's windows never hold the keyboard focus,
+// so keys sent through XTEST reach none of them; XTEST's pointer does reach them.
 #pragma once
 
 #include <chrono>

@@ -4,8 +4,9 @@
 // backdrop is managed (the window manager stacks and focuses it). Both windows' places as the
 // X server reports them agree with the program's: the dialog is placed where the program puts
 // it, and that is exactly over the backdrop. Under Openbox the keys, a click and a drag work as
-// without one. Weston's headless XWayland has no input devices (nothing holds the keyboard
-// focus there and XTEST input reaches no window), so there only the places are read back.
+// without one. Weston's headless XWayland has no input devices: nothing holds the keyboard focus
+// there and XTEST's keys reach no window, so there the places are read back and a click (XTEST's
+// pointer does reach the windows) is the input tested.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
@@ -139,7 +140,7 @@ class UnderWeston : public PopupOnX {
   UnderWeston() : PopupOnX(false, Manager::kWeston) {}
 };
 
-TEST_F(UnderWeston, ThePopupAppearsInOnePiece) {
+TEST_F(UnderWeston, ThePopupAppearsInOnePieceAndTakesAClick) {
   auto copy = StartQuillon();
   // Weston shows the new backdrop at a place of its own first (measured: (32, 32)) and carries
   // out the program's centred place only once it has settled the window; the popup follows it
@@ -166,11 +167,13 @@ TEST_F(UnderWeston, ThePopupAppearsInOnePiece) {
   const bool atCentre = windows[0].x == centred.x && windows[0].y == centred.y;
   EXPECT_TRUE(atWestonsPlace || atCentre) << "at (" << windows[0].x << ", " << windows[0].y << ")";
 
-  // No key reaches XWayland here: the window manager's close ends the popup.
-  harness::SendDeleteWindow(x, windows[0].id);
+  // No key reaches XWayland's windows here, but XTEST's pointer does: a click on Hibernate where
+  // the popup shows carries it out.
+  const XPoint at = ButtonCentre(windows[0].x, windows[0].y, 2);
+  input.Click(at.x, at.y);
   const Ending ending = EndOf(*copy);
   EXPECT_EQ(ending.exitCode, 0);
-  EXPECT_THAT(ending.powerActions, IsEmpty());
+  EXPECT_THAT(ending.powerActions, ElementsAre(kHibernateAction));
 }
 
 }  // namespace
