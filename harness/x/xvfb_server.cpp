@@ -4,9 +4,6 @@
 
 #include <signal.h>
 
-#include <filesystem>
-#include <system_error>
-
 #include "harness/process/child_environment.h"
 
 namespace harness {
@@ -37,16 +34,7 @@ XvfbServer::~XvfbServer() {
 }
 
 void XvfbServer::Stop(int signal) {
-  if (!m_server) return;
-  m_server->Stop(signal);
-  // A server that was killed left its lock file and socket behind; take them away as it would
-  // have, so that the next server on this number starts clean.
-  if (signal == SIGKILL && m_display.size() > 1) {
-    const std::string number = m_display.substr(1);
-    std::error_code ignored;
-    std::filesystem::remove("/tmp/.X" + number + "-lock", ignored);
-    std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
-  }
+  if (m_server) m_server->Stop(signal);
 }
 
 }  // namespace harness
