@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 
 #include "display/x11/keys.h"
@@ -22,16 +23,47 @@ std::vector<InputEvent> X11Display::WaitForEvents(std::optional<std::uint64_t> t
   if (XPending(m_x) == 0) {
     // The connection and the host's wake descriptor (poll skips a negative one).
     pollfd p[2] = {{ConnectionNumber(m_x), POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
-    const int wait =
-        timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
-    if (::poll(p, 2, wait) < 0 && errno != EINTR) return out;
+    std::optional<std::uint64_t> wait = timeoutMs;
+    if (const auto answer = UntilManagersAnswer()) wait = std::min(wait.value_or(*answer), *answer);
+    const int ms = wait ? static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)) : -1;
+    if (::poll(p, 2, ms) < 0 && errno != EINTR) return out;
   }
   while (XPending(m_x) > 0) {
     XEvent e;
     XNextEvent(m_x, &e);
     Translate(e, &out);
   }
+  CheckUnanswered(&out);
   return out;
+}
+
+// How long until the window manager's time to carry out a place the program asked runs out;
+// empty when no place is waiting.
+std::optional<std::uint64_t> X11Display::UntilManagersAnswer() const {
+  std::optional<std::uint64_t> soonest;
+  const auto now = std::chrono::steady_clock::now();
+  for (const auto& [hwnd, s] : m_shown) {
+    if (s.asked.empty() || s.unmanaged || !s.viewable) continue;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(s.askedAt + kManagersAnswer - now);
+    const std::uint64_t ms = left.count() > 0 ? static_cast<std::uint64_t>(left.count()) : 0;
+    soonest = std::min(soonest.value_or(ms), ms);
+  }
+  return soonest;
+}
+
+// A window manager that does not carry out a place the program asked sends nothing at all
+// (Weston's XWayland keeps a managed window where it was put when mapped): once the time for an
+// answer has passed, the window's place as the server has it is the answer.
+void X11Display::CheckUnanswered(std::vector<InputEvent>* out) {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto& [hwnd, s] : m_shown) {
+    if (s.asked.empty() || s.unmanaged || !s.viewable || now < s.askedAt + kManagersAnswer) {
+      continue;
+    }
+    s.asked.clear();
+    FollowManager(s, out);
+  }
 }
 
 void X11Display::Translate(const XEvent& e, std::vector<InputEvent>* out) {

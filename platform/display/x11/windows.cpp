@@ -319,6 +319,7 @@ void X11Display::AskedFor(Shown& s, POINT at) {
   constexpr std::size_t kMaxAsked = 64;
   if (s.asked.size() == kMaxAsked) s.asked.erase(s.asked.begin());
   s.asked.push_back(at);
+  s.askedAt = std::chrono::steady_clock::now();
 }
 
 // Where a window manager shows a managed window elsewhere than the program asked, the window is
@@ -351,7 +352,6 @@ void X11Display::FollowManager(Shown& s, std::vector<InputEvent>* out) {
     if (s.askedAgain && s.placedAt.has_value()) report();
     return;
   }
-  if (s.placedAt.has_value() && same(*s.placedAt)) return;
   const POINT wanted{s.info.rect.left, s.info.rect.top};
   s.asked.clear();
   report();

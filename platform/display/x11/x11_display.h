@@ -8,6 +8,7 @@
 // platform's headers.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -36,6 +37,10 @@ namespace platform::x11 {
 
 using XDisplay = ::Display;
 using XWindow = ::Window;
+
+// How long a window manager has to carry out a place the program asked for a managed window
+// before the window's place as the server has it counts as the window manager's answer.
+constexpr std::chrono::milliseconds kManagersAnswer{250};
 
 enum AtomIndex {
   kWmProtocols,
@@ -96,6 +101,7 @@ class X11Display : public Display {
     // been seen to carry out, whether the place asked at mapping was asked for again, and
     // where the window manager was last seen to put the window on its own.
     std::vector<POINT> asked;
+    std::chrono::steady_clock::time_point askedAt;  // when the latest was asked
     bool askedAgain = false;
     std::optional<POINT> placedAt;
     std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
@@ -134,6 +140,8 @@ class X11Display : public Display {
   void KeepOwnedAbove();
   XWindow TopOfTree(XWindow window);
   void AskedFor(Shown& s, POINT at);
+  std::optional<std::uint64_t> UntilManagersAnswer() const;
+  void CheckUnanswered(std::vector<InputEvent>* out);
   void FollowManager(Shown& s, std::vector<InputEvent>* out);
   void MapPending();
   void Translate(const XEvent& e, std::vector<InputEvent>* out);
