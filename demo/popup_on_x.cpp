@@ -13,7 +13,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -28,7 +27,9 @@
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
 #include "harness/x/window_watch.h"
+#include "harness/x/x_connection.h"
 #include "harness/x/x_screen.h"
+#include "harness/x/x_windows.h"
 #include "platform/display.h"
 
 namespace {
@@ -120,22 +121,22 @@ bool CaptureRoot(Display* display, platform::Frame& frame) {
   return true;
 }
 
-// Waits until `window` holds the input focus (a program takes it when its window becomes
-// active); false when the deadline passes first.
-bool WaitForFocus(Display* display, Window window) {
-  XSelectInput(display, window, FocusChangeMask);
-  const auto deadline = harness::Clock::now() + kFocusDeadline;
-  for (;;) {
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == window) return true;
-    XEvent event;
-    if (XCheckTypedWindowEvent(display, window, FocusIn, &event)) return true;
-    const int left = harness::MillisecondsUntil(deadline);
-    pollfd entry{ConnectionNumber(display), POLLIN, 0};
-    if (left == 0 || poll(&entry, 1, left) <= 0) return false;
-  }
+// Waits until one of the program's top-level windows holds the input focus (the program gives
+// it to its active window, which need not be the first one it mapped: a popup's dialog rides
+// on its backdrop); false when the deadline passes first.
+bool WaitForFocus(const harness::XConnection& x, pid_t pid) {
+  harness::WatchTopLevels(x);
+  return x.WaitUntil(
+      [&] {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(x.Get(), &focus, &revert);
+        // Reading the windows also makes their focus changes wake the wait.
+        const std::vector<harness::TopLevel> windows = harness::TopLevelsOf(x, pid);
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const harness::TopLevel& w) { return w.id == focus; });
+      },
+      harness::Clock::now() + kFocusDeadline);
 }
 
 void TypeKeys(Display* display, const std::vector<std::string>& keys) {
@@ -214,7 +215,8 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(shown->drawn - program.StartTime()).count());
   std::fflush(stdout);
   if (!options.keys.empty()) {
-    if (!WaitForFocus(display, shown->window)) {
+    const harness::XConnection watcher(DisplayString(display));
+    if (watcher.Get() == nullptr || !WaitForFocus(watcher, program.Pid())) {
       std::fprintf(stderr, "popup_on_x: the window did not take the focus; typing anyway\n");
     }
     TypeKeys(display, options.keys);

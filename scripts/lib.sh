@@ -31,6 +31,9 @@ PACKAGES=(
   file
   xvfb
   xcompmgr
+  openbox
+  weston
+  xwayland
   libxdamage-dev
   libxtst-dev
   libxrandr-dev

@@ -30,7 +30,12 @@ XConnection::XConnection(const std::string& display) {
 }
 
 XConnection::~XConnection() {
+  Close();
+}
+
+void XConnection::Close() {
   if (m_display != nullptr) XCloseDisplay(m_display);
+  m_display = nullptr;
 }
 
 int XConnection::Errors() {

@@ -23,6 +23,10 @@ class XConnection {
   int Height() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
   ::Atom Intern(const char* name) const { return XInternAtom(m_display, name, False); }
 
+  // Closes the connection now (before its server goes away: Xlib ends a program whose
+  // connection breaks). Get() is null from then on.
+  void Close();
+
   // Protocol errors seen on any connection of this program so far.
   static int Errors();
 

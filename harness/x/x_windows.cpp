@@ -72,28 +72,36 @@ void WatchTopLevels(const XConnection& x) {
 
 std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid) {
   std::vector<TopLevel> found;
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(x.Get(), x.Root(), &root, &parent, &children, &count) == 0) return found;
   const Atom pidAtom = x.Intern("_NET_WM_PID");
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes{};
-    unsigned long owner = 0;
-    if (XGetWindowAttributes(x.Get(), children[i], &attributes) == 0 ||
-        attributes.map_state != IsViewable ||
-        !ReadCardinal(x, children[i], pidAtom, XA_CARDINAL, &owner) ||
-        owner != static_cast<unsigned long>(pid)) {
-      continue;
+  // The root's children bottom to top; a reparenting window manager's frames hold the clients
+  // one or two levels down.
+  const auto search = [&](auto& self, ::Window parentWindow, int depth) -> void {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x.Get(), parentWindow, &root, &parent, &children, &count) == 0) return;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(x.Get(), children[i], &attributes) == 0 ||
+          attributes.map_state != IsViewable) {
+        continue;
+      }
+      unsigned long owner = 0;
+      if (!ReadCardinal(x, children[i], pidAtom, XA_CARDINAL, &owner)) {
+        if (depth < 2) self(self, children[i], depth + 1);
+        continue;
+      }
+      if (owner != static_cast<unsigned long>(pid)) continue;
+      // The focus moving between the program's windows does not reach the root.
+      if ((attributes.your_event_mask & FocusChangeMask) == 0) {
+        XSelectInput(x.Get(), children[i], attributes.your_event_mask | FocusChangeMask);
+      }
+      found.push_back(Describe(x, children[i], attributes));
     }
-    // The focus moving between the program's windows does not reach the root.
-    if ((attributes.your_event_mask & FocusChangeMask) == 0) {
-      XSelectInput(x.Get(), children[i], attributes.your_event_mask | FocusChangeMask);
-    }
-    found.push_back(Describe(x, children[i], attributes));
-  }
-  if (children != nullptr) XFree(children);
+    if (children != nullptr) XFree(children);
+  };
+  search(search, x.Root(), 0);
   return found;
 }
 

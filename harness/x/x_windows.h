@@ -31,8 +31,9 @@ struct TopLevel {
 // starts.
 void WatchTopLevels(const XConnection& x);
 
-// The viewable children of the root whose _NET_WM_PID is `pid`, bottom to top. From then on
-// their focus changes, too, wake XConnection::WaitUntil.
+// The viewable top-level windows whose _NET_WM_PID is `pid`, bottom to top: children of the root,
+// or of the frames a reparenting window manager put them in. From then on their focus changes,
+// too, wake XConnection::WaitUntil.
 std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid);
 
 // The window's _NET_WM_ICON: width, height, then one ARGB value a pixel, each in the low 32 bits

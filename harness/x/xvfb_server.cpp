@@ -30,7 +30,11 @@ XvfbServer::XvfbServer(const XvfbOptions& options) {
 }
 
 XvfbServer::~XvfbServer() {
-  if (m_server) m_server->Stop(SIGTERM);
+  Stop(SIGTERM);
+}
+
+void XvfbServer::Stop(int signal) {
+  if (m_server) m_server->Stop(signal);
 }
 
 }  // namespace harness

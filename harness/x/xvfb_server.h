@@ -30,6 +30,10 @@ class XvfbServer {
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
+  // Ends the server now with `signal` (SIGTERM, or SIGKILL for a server that dies) and reaps
+  // it: its clients' connections break.
+  void Stop(int signal);
+
   // Empty when the server did not come up.
   const std::string& Display() const { return m_display; }
   // Why the server did not come up.

@@ -13,6 +13,12 @@ ScriptedHost& ScriptedHost::Inject(InputEvent::Kind kind, UINT key, int button, 
   return *this;
 }
 
+ScriptedHost& ScriptedHost::Placed(HWND window, int x, int y) {
+  Inject(InputEvent::Kind::kPlaced, 0, 0, x, y);
+  m_script.back().input.window = window;
+  return *this;
+}
+
 ScriptedHost& ScriptedHost::KeyDown(UINT vk) {
   return Inject(InputEvent::Kind::kKeyDown, vk, 0, 0, 0);
 }

@@ -232,6 +232,14 @@ void DeliverHostInput(const InputEvent& e) {
     case InputEvent::Kind::kClose:
       if (Find(e.window) != nullptr) PostMessageW(e.window, WM_CLOSE, 0, 0);
       return;
+    case InputEvent::Kind::kPlaced:
+      // Moved as by the program itself: WM_WINDOWPOSCHANGED and WM_MOVE follow, so windows
+      // that ride on this one follow it too.
+      if (Find(e.window) != nullptr) {
+        SetWindowPos(e.window, nullptr, e.at.x, e.at.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return;
   }
 }
 

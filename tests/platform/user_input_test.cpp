@@ -228,4 +228,35 @@ TEST_F(UserInputTest, PressOnTheCaptionMovesTheWindowThroughTheDefaultProcedure)
   EXPECT_EQ(Log().Only({WM_NCLBUTTONDOWN}), (Lines{"framed WM_NCLBUTTONDOWN ht=2 (450,110)"}));
 }
 
+// A window manager that shows a window elsewhere than the program put it: the window moves there
+// as if moved by the program, so a window that follows its owner's WM_MOVE (a dialog laid over
+// it) comes along; news of a window that is gone changes nothing.
+TEST_F(UserInputTest, AWindowManagersOwnPlaceMovesTheWindowAndWhatFollowsIt) {
+  const HWND owned = MakeWindow("owned", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100);
+  SetWindowLongPtrW(owned, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(top));
+  SetBehaviour(top, [owned](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT*) {
+    if (msg == WM_MOVE) {
+      SetWindowPos(owned, nullptr, static_cast<short>(LOWORD(lParam)),
+                   static_cast<short>(HIWORD(lParam)), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return false;
+  });
+  const HWND gone = MakeWindow("gone", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  DestroyWindow(gone);
+  Drain();
+  Log().Clear();
+  host.Placed(top, 32, 40).Placed(gone, 5, 5);
+  RunScript();
+  for (const HWND w : {top, owned}) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 32);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right, 232);
+    EXPECT_EQ(r.bottom, 140);
+  }
+  EXPECT_EQ(Log().Only({WM_MOVE}), (Lines{"top WM_MOVE (32,40)", "owned WM_MOVE (32,40)"}));
+}
+
 }  // namespace

@@ -23,7 +23,6 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
     EXPECT_EQ(w->y, kPopupY);
     EXPECT_EQ(w->width, kPopupWidth);
     EXPECT_EQ(w->height, kPopupHeight);
-    EXPECT_FALSE(w->overrideRedirect);
     EXPECT_EQ(w->resName, "quillon");
     EXPECT_EQ(w->resClass, "Quillon");
     // The program's icon, the 32-pixel image of its group 128, with opaque pixels in it.
@@ -34,8 +33,12 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
     EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.end(),
                             [](unsigned long argb) { return (argb >> 24 & 0xFF) == 0xFF; }));
   }
-  // The dialog is owned by the translucent backdrop.
+  // The dialog is owned by the translucent backdrop. The backdrop is the window manager's to
+  // stack and focus; the dialog, an owned popup without a caption, is override-redirect: the
+  // program keeps it exactly over its owner.
   EXPECT_EQ(popup.dialog.transientFor, popup.backdrop.id);
+  EXPECT_FALSE(popup.backdrop.overrideRedirect);
+  EXPECT_TRUE(popup.dialog.overrideRedirect);
 
   // The power key sleeps: Sleep is preselected.
   EXPECT_TRUE(WaitForHotButton(kPopupX, kPopupY, kSleep));

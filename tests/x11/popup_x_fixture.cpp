@@ -8,28 +8,40 @@
 
 namespace x11_test {
 
-PopupOnX::PopupOnX(bool composited) {
+PopupOnX::PopupOnX(bool composited, Manager manager)
+    : weston(manager == Manager::kWeston
+                 ? std::make_unique<harness::WestonServer>(
+                       harness::WestonOptions{.width = kScreenWidth, .height = kScreenHeight})
+                 : nullptr),
+      display(weston ? weston->Display() : server.Display()) {
   if (x.Get() == nullptr) return;
+  const auto env = harness::EnvironmentWith({{"DISPLAY", display}});
   harness::PublishDesktop(x, kDesktop);
-  harness::PublishWorkArea(x, 0, kPanelHeight, kScreenWidth, kScreenHeight - kPanelHeight);
+  // Openbox publishes the work area itself.
+  if (manager == Manager::kOpenbox) {
+    windowManager =
+        harness::StartOpenbox(x.Get(), env, harness::Clock::now() + kDeadline, managerError);
+  } else {
+    harness::PublishWorkArea(x, 0, kPanelHeight, kScreenWidth, kScreenHeight - kPanelHeight);
+  }
   harness::WatchTopLevels(x);
   if (composited) {
     compositor =
-        harness::StartCompositor(x.Get(), harness::EnvironmentWith({{"DISPLAY", server.Display()}}),
-                                 harness::Clock::now() + kDeadline, compositorError);
+        harness::StartCompositor(x.Get(), env, harness::Clock::now() + kDeadline, compositorError);
   }
   runtime.Write(".keep", "");
 }
 
 void PopupOnX::SetUp() {
-  ASSERT_NE(x.Get(), nullptr) << server.Error();
+  ASSERT_NE(x.Get(), nullptr) << (weston ? weston->Error() : server.Error());
   ASSERT_EQ(compositorError, "");
+  ASSERT_EQ(managerError, "");
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
 }
 
-std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon() const {
+std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon(const std::string& onDisplay) const {
   // On the panel, away from the popup: no button starts hot under the pointer.
-  input.MoveTo(0, 0);
+  if (x.Get() != nullptr) input.MoveTo(0, 0);
   return std::make_unique<harness::ChildProcess>(
       std::vector<std::string>{QUILLON_PATH},
       harness::EnvironmentWith({{"PLATFORM_ROOT", machine.Path().string()},
@@ -38,7 +50,7 @@ std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon() const {
                                 {"PLATFORM_REAL_POWER_ACTIONS", ""},
                                 {"PLATFORM_DISPLAY", ""},
                                 {"WAYLAND_DISPLAY", ""},
-                                {"DISPLAY", server.Display()}}),
+                                {"DISPLAY", onDisplay}}),
       harness::ChildStreams{.out = harness::Stream::kPipe, .err = harness::Stream::kPipe});
 }
 

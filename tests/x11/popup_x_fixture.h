@@ -18,6 +18,8 @@
 #include "harness/machine/sim_instance.h"
 #include "harness/process/child_process.h"
 #include "harness/x/compositor.h"
+#include "harness/x/weston_server.h"
+#include "harness/x/window_manager.h"
 #include "harness/x/x_connection.h"
 #include "harness/x/x_desktop.h"
 #include "harness/x/x_input.h"
@@ -75,14 +77,23 @@ struct Ending {
   std::vector<std::string> powerActions;
 };
 
+// Who manages the windows on the fixture's server.
+enum class Manager {
+  kNone,     // nobody: the program places, stacks and focuses its windows itself
+  kOpenbox,  // Openbox on the fixture's Xvfb
+  kWeston,   // Weston's own window manager, on its XWayland (headless, no input devices)
+};
+
 class PopupOnX : public ::testing::Test {
  protected:
-  explicit PopupOnX(bool composited = false);
+  explicit PopupOnX(bool composited = false, Manager manager = Manager::kNone);
 
   void SetUp() override;
 
-  // A copy on this server, this machine and this simulator, the pointer out of its way.
-  std::unique_ptr<harness::ChildProcess> StartQuillon() const;
+  // A copy on this server (or on the X display named, "" for none), this machine and this
+  // simulator, the pointer out of its way.
+  std::unique_ptr<harness::ChildProcess> StartQuillon() const { return StartQuillon(display); }
+  std::unique_ptr<harness::ChildProcess> StartQuillon(const std::string& onDisplay) const;
 
   // Waits until the copy shows both windows, the dialog above the backdrop and with the input
   // focus; false when that did not happen by the deadline.
@@ -101,12 +112,19 @@ class PopupOnX : public ::testing::Test {
                   static_cast<short>(top + kFaceTop + 33)};
   }
 
+  // Weston with its XWayland, when it manages the windows: the copies show there.
+  std::unique_ptr<harness::WestonServer> weston;
   harness::XvfbServer server{{.width = kScreenWidth, .height = kScreenHeight}};
-  harness::XConnection x{server.Display()};
-  // The compositing manager when the fixture is composited; null with the reason in
-  // `compositorError` when it did not take over.
+  // The X display the copies show on.
+  std::string display;
+  harness::XConnection x{display};
+  // The compositing manager when the fixture is composited, the window manager when it is
+  // Openbox; null with the reason in `compositorError` or `managerError` when it did not take
+  // over.
   std::unique_ptr<harness::ChildProcess> compositor;
   std::string compositorError;
+  std::unique_ptr<harness::ChildProcess> windowManager;
+  std::string managerError;
   harness::XInput input{x};
   harness::SimInstance sim{
       "device 0x00120031 0   # Snapwake off\n"

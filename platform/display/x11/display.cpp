@@ -2,9 +2,13 @@
 // extensions the other files use, and closing it with the windows still shown. One thread uses
 // the display, as one thread owns every window. Errors the server reports for requests that
 // raced with a window's end (a focus asked for a window being unmapped) are expected and
-// ignored.
+// ignored. A connection that breaks ends the process (ConnectionLost).
 #include "display/x11/display.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,11 +23,25 @@ int IgnoreError(XDisplay*, XErrorEvent*) {
   return 0;
 }
 
+// The connection broke (the server ended or went away): nothing can be shown or answered any
+// more, and nothing that was chosen on the screen can be trusted to have been seen. The process
+// ends here, at once, without running any more of the program: one line on standard error and
+// the exit status the README documents. What the process holds (its single-instance lock among
+// them) goes with it.
+[[noreturn]] int ConnectionLost(XDisplay* display) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: the connection to the X server %s broke; ending with nothing done\n",
+               program_invocation_short_name, DisplayString(display));
+  std::fflush(stderr);
+  ::_exit(kExitDisplayLost);
+}
+
 }  // namespace
 
 X11Display::X11Display(XDisplay* display)
     : m_x(display), m_screen(DefaultScreen(display)), m_root(RootWindow(display, m_screen)) {
   XSetErrorHandler(IgnoreError);
+  XSetIOErrorHandler(ConnectionLost);
   std::string compositor = "_NET_WM_CM_S" + std::to_string(m_screen);
   const char* names[kAtomCount] = {"WM_PROTOCOLS",
                                    "WM_DELETE_WINDOW",
@@ -39,7 +57,8 @@ X11Display::X11Display(XDisplay* display)
                                    "_NET_CURRENT_DESKTOP",
                                    "_MOTIF_WM_HINTS",
                                    "RESOURCE_MANAGER",
-                                   compositor.c_str()};
+                                   compositor.c_str(),
+                                   "_XROOTPMAP_ID"};
   XInternAtoms(m_x, const_cast<char**>(names), kAtomCount, False, m_atoms);
 
   XVisualInfo argb{};
@@ -60,8 +79,10 @@ X11Display::X11Display(XDisplay* display)
   // Held keys repeat as presses alone, without the releases X puts between them by default.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(m_x, True, &supported);
-  // The work area and the resource database (Xft.dpi) are read again when they change.
-  XSelectInput(m_x, m_root, PropertyChangeMask);
+  // The work area, the resource database (Xft.dpi) and the desktop's picture are read again
+  // when they change; the root's children are watched so that owned popups stay above their
+  // owners however a window manager restacks.
+  XSelectInput(m_x, m_root, PropertyChangeMask | SubstructureNotifyMask);
   m_composited = ReadComposited();
   WatchScreen();
   ReadInfo();

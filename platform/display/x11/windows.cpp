@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,18 @@ namespace {
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Which windows the window manager manages, by the rule ports of Win32 to X11 follow: an owned
+// popup without a caption or a sizing frame that does not ask for a taskbar button (a drop-down,
+// a tooltip, a dialog laid exactly over its owner) belongs to its owner and is the program's to
+// place: it is override-redirect, so that no window manager places, decorates or restacks it on
+// its own. Every other top-level window is managed: the window manager knows it for stacking
+// (above the others when topmost), focus, the taskbar and its close.
+bool IsUnmanaged(const TopLevelInfo& info) {
+  return info.owner != nullptr && (info.style & WS_POPUP) != 0 &&
+         (info.style & WS_CAPTION) != WS_CAPTION && (info.style & WS_THICKFRAME) == 0 &&
+         (info.exStyle & WS_EX_APPWINDOW) == 0;
 }
 
 }  // namespace
@@ -53,6 +66,27 @@ void X11Display::MakePixmap(Shown& s, int width, int height) {
   s.height = height;
 }
 
+// Pixels into the window's pixmap at `area` (window coordinates), `first` being the area's
+// top-left pixel, and the area shown anew.
+void X11Display::PutPixels(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area) {
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  const auto width = static_cast<unsigned>(area.right - area.left);
+  const auto height = static_cast<unsigned>(area.bottom - area.top);
+  // The premultiplied blue-green-red-alpha bytes are X's 32-bit pixels in LSB-first order; for a
+  // 24-bit visual the alpha byte is padding.
+  XImage* image = XCreateImage(m_x, VisualOf(s.argb), static_cast<unsigned>(DepthOf(s.argb)),
+                               ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(first)),
+                               width, height, 32, static_cast<int>(stride));
+  if (image != nullptr) {
+    image->byte_order = LSBFirst;
+    XPutImage(m_x, s.pixmap, s.gc, image, 0, 0, area.left, area.top, width, height);
+    image->data = nullptr;  // the caller's pixels
+    XDestroyImage(image);
+  }
+  // The background pixmap changed: show the new part.
+  XClearArea(m_x, s.window, area.left, area.top, width, height, False);
+}
+
 void X11Display::Create(Shown& s, int width, int height, bool argb) {
   Destroy(s);
   s.argb = argb;
@@ -63,12 +97,19 @@ void X11Display::Create(Shown& s, int width, int height, bool argb) {
   a.colormap = argb ? m_argbColormap : DefaultColormap(m_x, m_screen);
   a.bit_gravity = NorthWestGravity;
   a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
-  s.window =
-      XCreateWindow(m_x, m_root, s.info.rect.left, s.info.rect.top, static_cast<unsigned>(width),
-                    static_cast<unsigned>(height), 0, DepthOf(argb), InputOutput, VisualOf(argb),
-                    CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask, &a);
+                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
+                 FocusChangeMask;
+  s.unmanaged = IsUnmanaged(s.info);
+  a.override_redirect = s.unmanaged ? True : False;
+  s.window = XCreateWindow(
+      m_x, m_root, s.info.rect.left, s.info.rect.top, static_cast<unsigned>(width),
+      static_cast<unsigned>(height), 0, DepthOf(argb), InputOutput, VisualOf(argb),
+      CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask | CWOverrideRedirect,
+      &a);
   s.mapped = false;
+  s.asked.clear();
+  s.askedAgain = false;
+  s.placedAt.reset();
   s.viewable = false;
   s.grabbing = false;
 
@@ -157,6 +198,13 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
     XChangeProperty(m_x, s.window, m_atoms[kMotifWmHints], m_atoms[kMotifWmHints], 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
   }
+  if (before != nullptr && !s.mapped && IsUnmanaged(info) != s.unmanaged) {
+    // A window manager looks at this only when the window is mapped.
+    s.unmanaged = IsUnmanaged(info);
+    XSetWindowAttributes a{};
+    a.override_redirect = s.unmanaged ? True : False;
+    XChangeWindowAttributes(m_x, s.window, CWOverrideRedirect, &a);
+  }
   const int width = info.rect.right - info.rect.left;
   const int height = info.rect.bottom - info.rect.top;
   if (before == nullptr || !SameRect(before->rect, info.rect)) {
@@ -168,10 +216,27 @@ void X11Display::ApplyInfo(Shown& s, const TopLevelInfo* before) {
     size.width = size.min_width = size.max_width = width;
     size.height = size.min_height = size.max_height = height;
     XSetWMNormalHints(m_x, s.window, &size);
+    // The window system following the window manager's own placement: the window stands there
+    // already, and asking for it again would tell the window manager that the program chose a
+    // place it did not.
+    const bool followed = before != nullptr && s.placedAt.has_value() &&
+                          info.rect.left == s.placedAt->x && info.rect.top == s.placedAt->y &&
+                          width == before->rect.right - before->rect.left &&
+                          height == before->rect.bottom - before->rect.top;
     if (before != nullptr) {
-      XMoveResizeWindow(m_x, s.window, info.rect.left, info.rect.top,
-                        static_cast<unsigned>(std::max(width, 1)),
-                        static_cast<unsigned>(std::max(height, 1)));
+      // A blend is for one place: what lies beneath the new place is read before the window
+      // covers it, and the blend is put once the window stands there.
+      const bool reblend =
+          Blends(s) && !s.own.empty() &&
+          (before->rect.left != info.rect.left || before->rect.top != info.rect.top);
+      if (reblend) ReadBeneath(s, POINT{info.rect.left, info.rect.top});
+      if (!followed) {
+        XMoveResizeWindow(m_x, s.window, info.rect.left, info.rect.top,
+                          static_cast<unsigned>(std::max(width, 1)),
+                          static_cast<unsigned>(std::max(height, 1)));
+        AskedFor(s, POINT{info.rect.left, info.rect.top});
+      }
+      if (reblend) PutBlend(s, RECT{0, 0, s.width, s.height});
     }
   }
   if (before == nullptr || before->topmost != info.topmost ||
@@ -210,8 +275,91 @@ void X11Display::ApplyState(Shown& s) {
 }
 
 // Without a window manager the focus would follow the pointer: the active window takes it.
+// With one, an unmanaged window gets it no other way.
 void X11Display::Focus(Shown& s) {
   if (s.viewable) XSetInputFocus(m_x, s.window, RevertToParent, CurrentTime);
+}
+
+// The child of the root that holds `window`: the window itself, or the frame a reparenting
+// window manager put it in.
+XWindow X11Display::TopOfTree(XWindow window) {
+  for (;;) {
+    XWindow root = 0;
+    XWindow parent = 0;
+    XWindow* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(m_x, window, &root, &parent, &children, &count) == 0) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == 0 || parent == m_root) return window;
+    window = parent;
+  }
+}
+
+// An unmanaged window stands directly above its owner, wherever the window manager stacked the
+// owner (raising it on a click, say); no window manager would restack it.
+void X11Display::KeepAboveOwner(Shown& s) {
+  if (!s.unmanaged || !s.viewable) return;
+  auto owner = m_shown.find(s.info.owner);
+  if (owner == m_shown.end() || owner->second.window == 0 || !owner->second.viewable) return;
+  XWindowChanges changes{};
+  changes.sibling = TopOfTree(owner->second.window);
+  changes.stack_mode = Above;
+  XConfigureWindow(m_x, s.window, CWSibling | CWStackMode, &changes);
+}
+
+void X11Display::KeepOwnedAbove() {
+  for (auto& [hwnd, s] : m_shown) KeepAboveOwner(s);
+}
+
+// A place the program asked for a managed window, remembered until the window manager is seen
+// to carry it out (moves asked in a row, as in a drag, are carried out one after the other),
+// so that a place on the way is not taken for the window manager's own.
+void X11Display::AskedFor(Shown& s, POINT at) {
+  if (s.unmanaged) return;
+  constexpr std::size_t kMaxAsked = 64;
+  if (s.asked.size() == kMaxAsked) s.asked.erase(s.asked.begin());
+  s.asked.push_back(at);
+  s.askedAt = std::chrono::steady_clock::now();
+}
+
+// Where a window manager shows a managed window elsewhere than the program asked, the window is
+// reported there, so that the window system moves it and what rides on it: the popup stays in
+// one piece, and the window system's rectangles stay what the screen shows. The first time, the
+// display also asks once more for the program's place: Weston's XWayland shows a new window at
+// a place of its own and carries out a place asked again once it has settled the window (asked
+// too early, it does nothing); when it does, the window follows it back.
+void X11Display::FollowManager(Shown& s, std::vector<InputEvent>* out) {
+  if (s.unmanaged || !s.viewable) return;
+  POINT at{0, 0};
+  XWindow child = 0;
+  if (XTranslateCoordinates(m_x, s.window, m_root, 0, 0, &at.x, &at.y, &child) == 0) return;
+  const auto same = [&](POINT p) { return p.x == at.x && p.y == at.y; };
+  if (same(POINT{s.info.rect.left, s.info.rect.top})) {
+    s.asked.clear();
+    return;
+  }
+  const auto report = [&] {
+    s.placedAt = at;
+    InputEvent placed;
+    placed.kind = InputEvent::Kind::kPlaced;
+    placed.window = s.info.window;
+    placed.at = at;
+    out->push_back(placed);
+  };
+  // A place asked for on the way to the latest one, or the place asked again.
+  if (const auto it = std::find_if(s.asked.begin(), s.asked.end(), same); it != s.asked.end()) {
+    s.asked.erase(s.asked.begin(), it + 1);
+    if (s.askedAgain && s.placedAt.has_value()) report();
+    return;
+  }
+  const POINT wanted{s.info.rect.left, s.info.rect.top};
+  s.asked.clear();
+  report();
+  if (!s.askedAgain) {
+    s.askedAgain = true;
+    XMoveWindow(m_x, s.window, wanted.x, wanted.y);
+    AskedFor(s, wanted);
+  }
 }
 
 void X11Display::ApplyShapes(Shown& s) {
@@ -232,7 +380,7 @@ void X11Display::ApplyShapes(Shown& s) {
                           static_cast<int>(rects.size()), ShapeSet, YXBanded);
   // A compositor blends per-pixel alpha itself; without one, and for a colour key always, the
   // see-through pixels are cut out of what is shown.
-  if (s.mode.colorKey || !m_composited) {
+  if (s.mode.colorKey || Blends(s)) {
     XShapeCombineRectangles(m_x, s.window, ShapeBounding, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, YXBanded);
   } else {
@@ -305,29 +453,34 @@ void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMo
   area.right = std::min<LONG>(area.right, pixels.width);
   area.bottom = std::min<LONG>(area.bottom, pixels.height);
 
-  if (area.left < area.right && area.top < area.bottom) {
-    // The premultiplied blue-green-red-alpha bytes are X's 32-bit pixels in LSB-first order;
-    // for a 24-bit visual the alpha byte is padding.
-    XImage* image =
-        XCreateImage(m_x, VisualOf(argb), static_cast<unsigned>(DepthOf(argb)), ZPixmap, 0,
-                     const_cast<char*>(reinterpret_cast<const char*>(pixels.pixels)),
-                     static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32,
-                     static_cast<int>(pixels.stride));
-    if (image != nullptr) {
-      image->byte_order = LSBFirst;
-      XPutImage(m_x, s.pixmap, s.gc, image, area.left, area.top, area.left, area.top,
-                static_cast<unsigned>(area.right - area.left),
-                static_cast<unsigned>(area.bottom - area.top));
-      image->data = nullptr;  // the caller's pixels
-      XDestroyImage(image);
-    }
-    // The background pixmap changed: show the new part.
-    XClearArea(m_x, s.window, area.left, area.top, static_cast<unsigned>(area.right - area.left),
-               static_cast<unsigned>(area.bottom - area.top), False);
-  }
-
   const bool modeChanged = !(s.mode == mode);
   s.mode = mode;
+  const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
+  const std::size_t ownBytes = rowBytes * static_cast<std::size_t>(pixels.height);
+  // A new mode may change how every pixel is shown (blended or not).
+  if (modeChanged || (mode.perPixelAlpha && s.own.size() != ownBytes)) {
+    area = RECT{0, 0, pixels.width, pixels.height};
+  }
+  if (area.left >= area.right || area.top >= area.bottom) area = RECT{0, 0, 0, 0};
+  if (mode.perPixelAlpha) {
+    // Kept whole, to be shown again blended or not when a compositor comes or goes.
+    s.own.resize(ownBytes);
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::memcpy(s.own.data() + rowBytes * static_cast<std::size_t>(y),
+                  pixels.Row(y) + static_cast<std::ptrdiff_t>(area.left) * 4,
+                  static_cast<std::size_t>(area.right - area.left) * 4);
+    }
+  } else {
+    s.own.clear();
+    s.beneath = Frame{};
+  }
+  if (Blends(s)) {
+    PutBlend(s, area);
+  } else if (area.top < area.bottom) {
+    PutPixels(s, pixels.Row(area.top) + static_cast<std::ptrdiff_t>(area.left) * 4, pixels.stride,
+              area);
+  }
+
   if (HasSeeThroughPixels(mode)) {
     std::vector<ShapeRect> solid = SolidRects(pixels, mode);
     if (modeChanged || solid != s.solid) {

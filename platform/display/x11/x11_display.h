@@ -1,12 +1,15 @@
 // The X11 display's private header: the X11Display class, which the folder's files define by
 // concern (display.cpp the connection, windows.cpp the X windows and their pixels, events.cpp
 // the server's events as input, screen.cpp what the screen is and shows, grabs.cpp the pointer
-// and keyboard grabs and the screen saver), and the Xlib headers they all need.
+// and keyboard grabs and the screen saver, beneath.cpp translucent pixels blended over the
+// desktop where no compositor blends them), and the Xlib headers they all need.
 //
 // Include it last: Xlib's macros (None, Bool, Status, True, False) would otherwise reach the
 // platform's headers.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,6 +38,10 @@ namespace platform::x11 {
 using XDisplay = ::Display;
 using XWindow = ::Window;
 
+// How long a window manager has to carry out a place the program asked for a managed window
+// before the window's place as the server has it counts as the window manager's answer.
+constexpr std::chrono::milliseconds kManagersAnswer{250};
+
 enum AtomIndex {
   kWmProtocols,
   kWmDeleteWindow,
@@ -51,6 +58,7 @@ enum AtomIndex {
   kMotifWmHints,
   kResourceManager,
   kCompositorSelection,
+  kRootPicture,
   kAtomCount
 };
 
@@ -87,7 +95,23 @@ class X11Display : public Display {
     bool mapped = false;  // asked to be shown
     bool viewable = false;
     bool grabbing = false;
+    // Override-redirect: an owned popup the program places itself (see IsUnmanaged).
+    bool unmanaged = false;
+    // A managed window's places the program asked for that the window manager has not yet
+    // been seen to carry out, whether the place asked at mapping was asked for again, and
+    // where the window manager was last seen to put the window on its own.
+    std::vector<POINT> asked;
+    std::chrono::steady_clock::time_point askedAt;  // when the latest was asked
+    bool askedAgain = false;
+    std::optional<POINT> placedAt;
     std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
+    // Per-pixel alpha: the window's own premultiplied pixels (width * 4 bytes a row), kept so
+    // that they can be shown again, blended or not, when a compositor comes or goes.
+    std::vector<BYTE> own;
+    // While the display blends: what lies beneath the window (opaque, the window's size), and
+    // where on the screen it was read; empty when not read yet.
+    Frame beneath;
+    POINT beneathAt{0, 0};
   };
 
   // screen.cpp: the monitors (RandR, Xinerama), the work area and the dpi, read again when the
@@ -101,6 +125,13 @@ class X11Display : public Display {
   Visual* VisualOf(bool argb) const;
   int DepthOf(bool argb) const;
   void MakePixmap(Shown& s, int width, int height);
+  void PutPixels(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area);
+  bool Blends(const Shown& s) const;
+  void ReadBeneath(Shown& s, POINT at);
+  bool ReadRootPicture(POINT at, Frame* beneath);
+  void ReadScreenUnder(const Shown& s, POINT at, Frame* beneath);
+  void PutBlend(Shown& s, const RECT& area);
+  void ShowOwnPixels(Shown& s);
   void Create(Shown& s, int width, int height, bool argb);
   void Destroy(Shown& s);
   const std::vector<long>& NetWmIcon(const std::shared_ptr<const IconImage>& icon);
@@ -110,6 +141,13 @@ class X11Display : public Display {
   void ApplyShapes(Shown& s);
   void ApplyOpacity(Shown& s);
   void Focus(Shown& s);
+  void KeepAboveOwner(Shown& s);
+  void KeepOwnedAbove();
+  XWindow TopOfTree(XWindow window);
+  void AskedFor(Shown& s, POINT at);
+  std::optional<std::uint64_t> UntilManagersAnswer() const;
+  void CheckUnanswered(std::vector<InputEvent>* out);
+  void FollowManager(Shown& s, std::vector<InputEvent>* out);
   void MapPending();
   void Translate(const XEvent& e, std::vector<InputEvent>* out);
   Shown* ByWindow(XWindow window);

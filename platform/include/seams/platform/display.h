@@ -43,12 +43,16 @@ struct InputEvent {
     kButtonUp,
     kQuit,   // nothing more will ever come: the thread's queue receives WM_QUIT
     kClose,  // the person asked the window manager to close `window`: it receives WM_CLOSE
+    // A window manager placed `window` elsewhere than the program put it, its top-left now at
+    // `at`: the window moves there, as if the program had moved it, so that what the window
+    // system holds stays what the screen shows.
+    kPlaced,
   };
   Kind kind = Kind::kPointerMove;
   UINT key = 0;           // virtual key of kKeyDown and kKeyUp (platform/virtual_keys.h)
   int button = 0;         // of kButtonDown and kButtonUp
-  POINT at{0, 0};         // screen position of pointer and button events
-  HWND window = nullptr;  // of kClose
+  POINT at{0, 0};         // screen position of pointer and button events, and of kPlaced
+  HWND window = nullptr;  // of kClose and kPlaced
 };
 
 // Read-only 32-bit blue-green-red-alpha pixels; row y starts at pixels + y * stride.

@@ -95,6 +95,9 @@ class ScriptedHost : public Host {
   ScriptedHost& AdvanceToNextTimer();              // the clock jumps to the next due timer
   ScriptedHost& Advance(std::uint64_t ms);         // the clock moves on by ms
   ScriptedHost& Then(std::function<void()> step);  // runs test code inside the loop
+  // A window manager shows `window` with its top-left at (x, y), elsewhere than the program put
+  // it.
+  ScriptedHost& Placed(HWND window, int x, int y);
   // Steps not yet run.
   std::size_t PendingSteps() const { return m_script.size(); }
 
