@@ -25,7 +25,7 @@ struct AcpiSession {
 };
 
 // The control driver's device file and its two requests.
-inline constexpr WCHAR kAcpiDevicePath[] = u"\\\\.\\QVNACPI";
+inline constexpr WCHAR kAcpiDevicePath[] = TEXT("\\\\.\\QVNACPI");
 constexpr DWORD kIoctlEval = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x901, METHOD_BUFFERED, FILE_ANY_ACCESS);
 constexpr DWORD kIoctlWmiCall =
     CTL_CODE(FILE_DEVICE_UNKNOWN, 0x903, METHOD_BUFFERED, FILE_ANY_ACCESS);

@@ -19,9 +19,9 @@ constexpr DWORD kInstanceIdUnits = 260;
 using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
 
 // The text in a fixed buffer up to its terminator, or the whole buffer when it has none.
-std::u16string_view BoundedText(const WCHAR* text, std::size_t capacity) {
+std::basic_string_view<WCHAR> BoundedText(const WCHAR* text, std::size_t capacity) {
   std::size_t length = 0;
-  while (length < capacity && text[length] != u'\0') ++length;
+  while (length < capacity && text[length] != TEXT('\0')) ++length;
   return {text, length};
 }
 
@@ -46,7 +46,7 @@ BOOL AcpiSetDeviceTypeReport(BOOL on) {
 
 BOOL AcpiIsWow64() {
   // Looked up at each use: older systems have no such export.
-  HMODULE kernel = GetModuleHandleW(u"kernel32");
+  HMODULE kernel = GetModuleHandleW(TEXT("kernel32"));
   if (kernel == nullptr) return FALSE;
   auto isWow64Process =
       reinterpret_cast<IsWow64ProcessFn>(GetProcAddress(kernel, "IsWow64Process"));
@@ -63,7 +63,7 @@ BOOL AcpiHasAcpiEnumerator(HDEVINFO deviceList, PSP_DEVINFO_DATA member) {
                                          nullptr)) {
     return FALSE;
   }
-  return BoundedText(enumerator, std::size(enumerator)) == u"ACPI" ? TRUE : FALSE;
+  return BoundedText(enumerator, std::size(enumerator)) == TEXT("ACPI") ? TRUE : FALSE;
 }
 
 AcpiDeviceKind AcpiDetectDevice() {
@@ -82,10 +82,10 @@ AcpiDeviceKind AcpiDetectDevice() {
     }
     // The patterns are upper case, so any letter case of the id matches.
     _wcsupr_s(instanceId, kInstanceIdUnits);
-    const std::u16string_view id = BoundedText(instanceId, kInstanceIdUnits);
-    if (id.find(u"ACPI\\QVN0100") != std::u16string_view::npos) {
+    const std::basic_string_view<WCHAR> id = BoundedText(instanceId, kInstanceIdUnits);
+    if (id.find(TEXT("ACPI\\QVN0100")) != std::basic_string_view<WCHAR>::npos) {
       kind = kAcpiDeviceLegacy;
-    } else if (id == u"ACPI\\PNP0C14\\QVN" || id == u"ACPI\\PNP0C14\\ZODIRAD") {
+    } else if (id == TEXT("ACPI\\PNP0C14\\QVN") || id == TEXT("ACPI\\PNP0C14\\ZODIRAD")) {
       kind = kAcpiDeviceWmi;
     }
   }

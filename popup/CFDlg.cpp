@@ -16,7 +16,7 @@ namespace {
 
 // Button captions: 18-unit Calibri (at 96 dpi) in white; the question in white.
 constexpr int kButtonFontHeight = 18;
-constexpr WCHAR kButtonFontName[] = u"Calibri";
+constexpr WCHAR kButtonFontName[] = TEXT("Calibri");
 constexpr COLORREF kTextWhite = 0x00FFFFFF;
 
 // Pixel rectangles in the dialog's client area at 96 dpi: four buttons edge to edge, the question

@@ -11,7 +11,7 @@ struct LabelSet {
   WCHAR m_msgText[256] = {};
   WCHAR m_sleepText[64] = {};
   // The Sleep label with the Snapwake suffix, shown while the firmware's fast resume is on.
-  std::u16string m_sleepSnapwakeText;
+  std::basic_string<WCHAR> m_sleepSnapwakeText;
   WCHAR m_hibernateText[64] = {};
   WCHAR m_shutDownText[64] = {};
   WCHAR m_doNothingText[64] = {};

@@ -9,12 +9,12 @@ WCHAR g_installPath[130];
 
 namespace {
 
-constexpr WCHAR kInstallKey[] = u"Software\\Kavo\\Kavo Halden";
-constexpr WCHAR kInstallPathValue[] = u"InstallPath";
-constexpr WCHAR kLanguageFileName[] = u"lan.inf";
-constexpr WCHAR kLanguageIdSection[] = u"LanID";
-constexpr WCHAR kDefaultSection[] = u"English";
-constexpr WCHAR kSnapwakeSuffix[] = u" (Snapwake)";
+constexpr WCHAR kInstallKey[] = TEXT("Software\\Kavo\\Kavo Halden");
+constexpr WCHAR kInstallPathValue[] = TEXT("InstallPath");
+constexpr WCHAR kLanguageFileName[] = TEXT("lan.inf");
+constexpr WCHAR kLanguageIdSection[] = TEXT("LanID");
+constexpr WCHAR kDefaultSection[] = TEXT("English");
+constexpr WCHAR kSnapwakeSuffix[] = TEXT(" (Snapwake)");
 
 // The question is read one unit short of its buffer.
 constexpr DWORD kMsgLimit = 255;
@@ -99,12 +99,12 @@ void LoadLabels(LabelSet& labels) {
   FormatLanguageKey(GetUserDefaultUILanguage(), section);
   ReadText(file, kLanguageIdSection, section, kDefaultSection, section, 64);
 
-  ReadText(file, section, u"msg", u"Are you sure you want your system to?", labels.m_msgText,
-           kMsgLimit);
-  ReadText(file, section, u"Sleep", u"Sleep", labels.m_sleepText, 64);
-  ReadText(file, section, u"Hibernate", u"Hibernate", labels.m_hibernateText, 64);
-  ReadText(file, section, u"Shut_down", u"Shut down", labels.m_shutDownText, 64);
-  ReadText(file, section, u"Do_nothing", u"Do nothing", labels.m_doNothingText, 64);
+  ReadText(file, section, TEXT("msg"), TEXT("Are you sure you want your system to?"),
+           labels.m_msgText, kMsgLimit);
+  ReadText(file, section, TEXT("Sleep"), TEXT("Sleep"), labels.m_sleepText, 64);
+  ReadText(file, section, TEXT("Hibernate"), TEXT("Hibernate"), labels.m_hibernateText, 64);
+  ReadText(file, section, TEXT("Shut_down"), TEXT("Shut down"), labels.m_shutDownText, 64);
+  ReadText(file, section, TEXT("Do_nothing"), TEXT("Do nothing"), labels.m_doNothingText, 64);
 
-  labels.m_sleepSnapwakeText = std::u16string(labels.m_sleepText) + kSnapwakeSuffix;
+  labels.m_sleepSnapwakeText = std::basic_string<WCHAR>(labels.m_sleepText) + kSnapwakeSuffix;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // The single-instance guard; without a namespace prefix it holds within the log-on session.
-constexpr WCHAR kInstanceMutexName[] = u"Quillon";
+constexpr WCHAR kInstanceMutexName[] = TEXT("Quillon");
 
 }  // namespace
 
@@ -53,7 +53,7 @@ BOOL CQuillonApp::InitInstance() {
 
   CShellManager* pShellManager = new (std::nothrow) CShellManager;
 
-  SetRegistryKey(u"Local AppWizard-Generated Applications");
+  SetRegistryKey(TEXT("Local AppWizard-Generated Applications"));
 
   // A one-time request: turns the display on and restarts its idle count.
   SetThreadExecutionState(ES_DISPLAY_REQUIRED);

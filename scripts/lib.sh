@@ -45,8 +45,10 @@ PACKAGES=(
   wine
   wine64
   nsis
+  python3
 )
-# The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
+# The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries; the
+# Windows build's tests run 32-bit programs under wine32.
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
   libfreetype-dev:i386
   libfontconfig-dev:i386

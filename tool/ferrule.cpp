@@ -45,7 +45,7 @@ BOOL CFerruleApp::InitInstance() {
 
   CShellManager* pShellManager = new (std::nothrow) CShellManager;
 
-  SetRegistryKey(u"Local AppWizard-Generated Applications");
+  SetRegistryKey(TEXT("Local AppWizard-Generated Applications"));
 
   // Neither the open, the call nor the close is examined: without the driver, or on a device
   // that is not WMI-mapped, the call fails by its guard and nothing is sent.

@@ -201,7 +201,7 @@ void BananaBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
   if (m_drawText) {
     const int textLength = GetWindowTextLength();
-    std::u16string caption(static_cast<std::size_t>(textLength) + 1, u'\0');
+    std::basic_string<WCHAR> caption(static_cast<std::size_t>(textLength) + 1, TEXT('\0'));
     GetWindowText(caption.data(), textLength + 1);
     caption.resize(static_cast<std::size_t>(textLength));
 

@@ -49,7 +49,7 @@ class BananaBtn : public CButton {
   BOOL m_hovering = FALSE;
   COLORREF m_textColor = 0;
   BOOL m_drawText = TRUE;
-  std::u16string m_fontName = u"Arial";
+  std::basic_string<WCHAR> m_fontName = TEXT("Arial");
   // Made by LoadFaces; owned.
   HFONT m_font = nullptr;
   // Size of the normal face, taken by LoadFaces.

@@ -25,7 +25,7 @@ BOOL CStandardDialog::OnInitDialog() {
   ModifyStyleEx(0, WS_EX_LAYERED);
 
   // Looked up by name at each initialisation rather than linked directly.
-  HMODULE user32 = ::LoadLibraryW(u"User32.DLL");
+  HMODULE user32 = ::LoadLibraryW(TEXT("User32.DLL"));
   if (user32 != nullptr) {
     auto setAttributes = reinterpret_cast<PFN_SetLayeredWindowAttributes>(
         ::GetProcAddress(user32, "SetLayeredWindowAttributes"));

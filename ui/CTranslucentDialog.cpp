@@ -47,7 +47,7 @@ CTranslucentDialog::~CTranslucentDialog() {
 
 Gdiplus::Image* CTranslucentDialog::LoadPngResource(UINT nID) {
   HINSTANCE module = AfxGetResourceHandle();
-  HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(nID), u"PNG");
+  HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(nID), TEXT("PNG"));
   if (resource == nullptr) return nullptr;
   const DWORD size = ::SizeofResource(module, resource);
   HGLOBAL loaded = ::LoadResource(module, resource);
@@ -209,7 +209,7 @@ void CTranslucentDialog::RepaintLayered() {
     }
 
     // Looked up by name at every repaint rather than linked directly.
-    HMODULE user32 = ::LoadLibraryW(u"User32.DLL");
+    HMODULE user32 = ::LoadLibraryW(TEXT("User32.DLL"));
     if (user32 != nullptr) {
       auto update = reinterpret_cast<PFN_UpdateLayeredWindow>(
           ::GetProcAddress(user32, "UpdateLayeredWindow"));

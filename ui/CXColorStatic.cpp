@@ -14,7 +14,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr char16_t kLabelFaceName[] = u"Calibri";
+constexpr WCHAR kLabelFaceName[] = TEXT("Calibri");
 constexpr int kLabelPointSize = 14;
 constexpr int kPointsPerInch = 72;
 
@@ -42,12 +42,12 @@ void CXColorStatic::PreSubclassWindow() {
 void CXColorStatic::SetLabelFont() {
   LOGFONTW description{};
   // At most 31 characters and the terminator.
-  const std::u16string_view face(kLabelFaceName);
+  const std::basic_string_view<WCHAR> face(kLabelFaceName);
   for (std::size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) {
     description.lfFaceName[i] = face[i];
   }
 
-  HDC display = ::CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  HDC display = ::CreateDCW(TEXT("DISPLAY"), nullptr, nullptr, nullptr);
   const int dpi = ::GetDeviceCaps(display, LOGPIXELSY);
   ::DeleteDC(display);
 
@@ -76,7 +76,7 @@ void CXColorStatic::OnPaint() {
     if (m_font.GetSafeHandle() != nullptr) dc.SelectObject(&m_font);
 
     const int length = GetWindowTextLength();
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    std::basic_string<WCHAR> text(static_cast<std::size_t>(length) + 1, TEXT('\0'));
     GetWindowText(text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
     const DWORD style = GetStyle();

@@ -16,7 +16,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (hWndCtrl != nullptr && !rControl.SubclassWindow(hWndCtrl)) pDX->Fail();
 }
 
-INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
   if (pWnd == nullptr || !pWnd->IsKindOf(RUNTIME_CLASS(CDialog))) return TRUE;

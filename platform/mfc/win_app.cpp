@@ -1,27 +1,12 @@
 // MFC stand-in: CWinApp (registration of the one application object, framework initialisation
 // with the restart registration, the registry key) and the program entry AfxWinMain.
-#include <filesystem>
-#include <system_error>
-
-#include "kernel/utf.h"
+#include "mfc/app_host.h"
 #include "platform/afx_app.h"
 #include "platform/afx_wnd.h"
-#include "platform/host.h"
 
 namespace {
 
 CWinApp* g_app = nullptr;
-
-// The executable's file name without its folder and extension, the framework's default name.
-std::u16string ExecutableName() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return u"";
-  return platform::Utf8ToUtf16(exe.stem().string());
-}
-
-// The restart-manager's ping interval (ms) and flags of the recovery registration.
-constexpr std::uint64_t kRecoveryPingIntervalMs = 5000;
 
 }  // namespace
 
@@ -47,20 +32,15 @@ void CWinApp::InitFromEntry(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow)
   m_lpCmdLine = lpCmdLine;
   m_nCmdShow = nCmdShow;
   if (m_pszAppName == nullptr) {
-    m_appName = ExecutableName();
+    m_appName = afx::ExecutableName();
     m_pszAppName = m_appName.c_str();
   }
 }
 
 BOOL CWinApp::InitInstance() {
-  // Restart registration comes with either restart or recovery support; the restart command
-  // line is the framework's own and not modelled, so the effect records the flags alone.
+  // Restart registration comes with either restart or recovery support.
   if (SupportsRestartManager() || SupportsApplicationRecovery()) {
-    platform::CurrentHost().Perform({"RegisterApplicationRestart", {0}});
-    if (SupportsApplicationRecovery()) {
-      platform::CurrentHost().Perform(
-          {"RegisterApplicationRecoveryCallback", {kRecoveryPingIntervalMs, 0}});
-    }
+    afx::RegisterForRestart(SupportsApplicationRecovery() != FALSE);
   }
   return TRUE;
 }
@@ -74,7 +54,8 @@ void CWinApp::SetRegistryKey(LPCWSTR lpszRegistryKey) {
   m_registryKey = lpszRegistryKey;
   m_pszRegistryKey = m_registryKey.c_str();
   // The profile's name is the application's name, kept as a copy of its own.
-  m_profileName = m_pszAppName != nullptr ? std::u16string(m_pszAppName) : std::u16string();
+  m_profileName =
+      m_pszAppName != nullptr ? std::basic_string<WCHAR>(m_pszAppName) : std::basic_string<WCHAR>();
   m_pszProfileName = m_profileName.c_str();
 }
 

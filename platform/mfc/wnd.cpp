@@ -5,7 +5,6 @@
 #include "platform/afx_dialog.h"
 #include "platform/afx_wnd.h"
 #include "platform/afx_wnd_msgmap.h"
-#include "platform/host.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ LRESULT CallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-LRESULT AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_CREATEWND && t_wndInit != nullptr) {
     const HWND hWnd = reinterpret_cast<HWND>(wParam);
     CWnd* pWnd = t_wndInit;
@@ -52,7 +51,7 @@ LRESULT AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(t_createHook, code, wParam, lParam);
 }
 
-LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
   if (pWnd == nullptr) return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
   return CallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
@@ -245,11 +244,6 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
     if (hWnd == hWndStop) break;
   }
   return FALSE;
-}
-
-void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-  // No help viewer exists on this platform: the request is reported, not carried out.
-  platform::CurrentHost().Perform({"WinHelp", {dwData, nCmd}});
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}

@@ -1,7 +1,8 @@
 // Quillon's resource generator: builds every resource of the program (bitmaps, backdrop PNG,
 // dialog templates, manifest, version block, icon groups) and writes them as one C++ table
-// that registers them with the platform at start-up. Also writes the images as files beside
-// the table so they can be looked at. Usage: resgen <manifest file> <output folder>.
+// that registers them with the platform at start-up, and as a resource script for the Windows
+// build (resource_script.h). Also writes the images as files beside the table so they can be
+// looked at. Usage: resgen <manifest file> <output folder>.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "dialog_templates.h"
 #include "images.h"
 #include "png_writer.h"
+#include "resource_script.h"
 #include "version_block.h"
 
 namespace resgen {
@@ -27,13 +29,6 @@ constexpr std::uint16_t kTypeDialog = 5;
 constexpr std::uint16_t kTypeGroupIcon = 14;
 constexpr std::uint16_t kTypeVersion = 16;
 constexpr std::uint16_t kTypeManifest = 24;
-
-struct Resource {
-  std::uint16_t typeId;  // 0 for a string type
-  std::string typeName;  // empty for an integer type
-  std::uint16_t id;
-  std::vector<std::uint8_t> bytes;
-};
 
 // One icon group: its images' sizes and the RT_ICON ids they take.
 struct IconGroup {
@@ -181,7 +176,7 @@ int Run(const std::filesystem::path& manifestPath, const std::filesystem::path& 
     return 1;
   }
   resources.push_back({kTypeManifest, "", IDR_MANIFEST, manifest});
-  resources.push_back({kTypeVersion, "", VS_VERSION_INFO, QuillonVersionBlock()});
+  resources.push_back({kTypeVersion, "", VS_VERSION_INFO, WriteVersionBlock(QuillonVersion())});
 
   // Icons: group 128 (the program file's icon) and 138 share four images; 137 has eight.
   const IconGroup groups[] = {
@@ -205,6 +200,11 @@ int Run(const std::filesystem::path& manifestPath, const std::filesystem::path& 
 
   if (!WriteFileIfChanged(outDir / "quillon_resources_data.cpp", Table(resources))) {
     std::fprintf(stderr, "resgen: cannot write the table\n");
+    return 1;
+  }
+  // The same resources as a resource script, for the Windows build's resource compiler.
+  if (!WriteResourceScript(outDir, resources, QuillonDialogs(), QuillonVersion())) {
+    std::fprintf(stderr, "resgen: cannot write the resource script\n");
     return 1;
   }
   return 0;

@@ -3,6 +3,7 @@
 // the end of its last child.
 #include "version_block.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -11,26 +12,17 @@
 namespace resgen {
 namespace {
 
-// File and product version 1.0.0.1, as the two 32-bit halves.
-constexpr std::uint32_t kVersionMs = (1u << 16) | 0u;
-constexpr std::uint32_t kVersionLs = (0u << 16) | 1u;
 constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
 constexpr std::uint32_t kFixedInfoVersion = 0x00010000;
-constexpr std::uint32_t kFileFlagsMask = 0x3F;
-constexpr std::uint32_t kOsNtWindows32 = 0x00040004;
-constexpr std::uint32_t kFileTypeApp = 1;
 constexpr std::uint16_t kTypeBinary = 0;
 constexpr std::uint16_t kTypeText = 1;
 
-// U.S. English with the Unicode code page.
-constexpr std::uint16_t kLanguage = 0x0409;
-constexpr std::uint16_t kCodePage = 1200;
-
-const std::pair<std::u16string, std::u16string> kStrings[] = {
-    {u"FileDescription", u"Quillon"},  {u"FileVersion", u"1.0.0.1"},
-    {u"InternalName", u"Quillon.exe"}, {u"OriginalFilename", u"Quillon.exe"},
-    {u"ProductVersion", u"1.0.0.1"},
-};
+std::uint32_t High(const std::uint16_t (&v)[4]) {
+  return (static_cast<std::uint32_t>(v[0]) << 16) | v[1];
+}
+std::uint32_t Low(const std::uint16_t (&v)[4]) {
+  return (static_cast<std::uint32_t>(v[2]) << 16) | v[3];
+}
 
 // Opens a block; returns the offset of its length field, patched by CloseBlock.
 std::size_t OpenBlock(ByteWriter& w, std::uint16_t valueLength, std::uint16_t type,
@@ -51,26 +43,51 @@ void CloseBlock(ByteWriter& w, std::size_t at) {
 
 }  // namespace
 
-std::vector<std::uint8_t> QuillonVersionBlock() {
+VersionDesc QuillonVersion() {
+  return {
+      {1, 0, 0, 1},
+      {1, 0, 0, 1},
+      0x3F,        // every flag is meaningful
+      0,           // none set
+      0x00040004,  // VOS_NT_WINDOWS32
+      1,           // VFT_APP
+      0,
+      0x0409,  // U.S. English
+      1200,    // UTF-16
+      {
+          {u"FileDescription", u"Quillon"},
+          {u"FileVersion", u"1.0.0.1"},
+          {u"InternalName", u"Quillon.exe"},
+          {u"OriginalFilename", u"Quillon.exe"},
+          {u"ProductVersion", u"1.0.0.1"},
+      },
+  };
+}
+
+std::vector<std::uint8_t> WriteVersionBlock(const VersionDesc& v) {
   ByteWriter w;
   const std::size_t root = OpenBlock(w, 52, kTypeBinary, u"VS_VERSION_INFO");
   w.U32(kFixedInfoSignature);
   w.U32(kFixedInfoVersion);
-  w.U32(kVersionMs);  // file version
-  w.U32(kVersionLs);
-  w.U32(kVersionMs);  // product version
-  w.U32(kVersionLs);
-  w.U32(kFileFlagsMask);
-  w.U32(0);  // flags
-  w.U32(kOsNtWindows32);
-  w.U32(kFileTypeApp);
-  w.U32(0);  // subtype
+  w.U32(High(v.fileVersion));
+  w.U32(Low(v.fileVersion));
+  w.U32(High(v.productVersion));
+  w.U32(Low(v.productVersion));
+  w.U32(v.flagsMask);
+  w.U32(v.flags);
+  w.U32(v.os);
+  w.U32(v.fileType);
+  w.U32(v.fileSubtype);
   w.U32(0);  // date
   w.U32(0);
 
   const std::size_t stringInfo = OpenBlock(w, 0, kTypeText, u"StringFileInfo");
-  const std::size_t table = OpenBlock(w, 0, kTypeText, u"040904b0");
-  for (const auto& [key, value] : kStrings) {
+  // The table's key: language and code page in eight lower-case hexadecimal digits.
+  char key[9];
+  std::snprintf(key, sizeof key, "%04x%04x", static_cast<unsigned>(v.language),
+                static_cast<unsigned>(v.codePage));
+  const std::size_t table = OpenBlock(w, 0, kTypeText, std::u16string(key, key + 8));
+  for (const auto& [key, value] : v.strings) {
     // The value length of a text entry counts UTF-16 units, terminator included.
     const std::size_t entry =
         OpenBlock(w, static_cast<std::uint16_t>(value.size() + 1), kTypeText, key);
@@ -82,8 +99,8 @@ std::vector<std::uint8_t> QuillonVersionBlock() {
 
   const std::size_t varInfo = OpenBlock(w, 0, kTypeText, u"VarFileInfo");
   const std::size_t translation = OpenBlock(w, 4, kTypeBinary, u"Translation");
-  w.U16(kLanguage);
-  w.U16(kCodePage);
+  w.U16(v.language);
+  w.U16(v.codePage);
   CloseBlock(w, translation);
   CloseBlock(w, varInfo);
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +92,36 @@ TEST(Resources, EveryResourceIsRegisteredForTheProgram) {
       EXPECT_GE(e.id, 128);
     }
   }
+}
+
+// The resource script of the Windows build comes from the same generator run: its listing names,
+// for every resource of the table this program embeds, a file of the same bytes, which the
+// Windows build's test compares with what windres put into Quillon.exe.
+TEST(Resources, TheWindowsScriptsListingHoldsEveryResourceOfTheTable) {
+  std::ifstream listing(QUILLON_RES_LISTING);
+  ASSERT_TRUE(listing) << QUILLON_RES_LISTING;
+  std::size_t count = 0;
+  std::string type;
+  unsigned id = 0;
+  unsigned language = 0;
+  std::string path;
+  while (listing >> type >> id >> language && std::getline(listing >> std::ws, path)) {
+    SCOPED_TRACE(type + " " + std::to_string(id));
+    ++count;
+    const bool named = type == "PNG";
+    const std::u16string typeName(type.begin(), type.end());
+    const LPCWSTR typeArg =
+        named ? typeName.c_str() : MAKEINTRESOURCEW(static_cast<WORD>(std::stoul(type)));
+    EXPECT_EQ(language, 0x0409u);
+    const Bytes embedded = Find(static_cast<WORD>(id), typeArg);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>()};
+    ASSERT_NE(embedded.data, nullptr);
+    ASSERT_EQ(embedded.size, bytes.size());
+    EXPECT_EQ(std::memcmp(embedded.data, bytes.data(), bytes.size()), 0);
+  }
+  EXPECT_EQ(count, quillon_res::Entries().size());
 }
 
 struct FaceLook {

@@ -19,8 +19,9 @@ prefix="$2"
 shift 2
 logs="$prefix-logs"
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}"
-# The doubles answer instead of Wine's own power and session DLLs in every program of the tests.
-export WINEDLLOVERRIDES="powrprof,wtsapi32=n"
+# The doubles answer instead of Wine's own power and session DLLs in every program of the tests;
+# Wine's .NET and HTML engines are not wanted (nor offered for download when the prefix is made).
+export WINEDLLOVERRIDES="powrprof,wtsapi32=n;mscoree,mshtml="
 [ -n "${QUILLON_WINE_DISPLAY:-}" ] && export DISPLAY="$QUILLON_WINE_DISPLAY" || unset DISPLAY
 
 # The programs that get the setupapi double (per-application overrides).
@@ -64,6 +65,8 @@ case "$command" in
     wineserver -w
     # One server for the whole run, so the driver lives across the tests' commands.
     wine_logged wineserver wineserver -p
+    # Windows are drawn by Wine's null display driver unless a test names an X display.
+    wine_logged graphics wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
     cp "$driver" "$prefix/drive_c/windows/system32/drivers/qvnacpi.sys"
     for dll in "${doubles[@]}"; do cp "$dll" "$prefix/drive_c/windows/system32/"; done
     mkdir -p "$prefix/drive_c/quillon-doubles"
@@ -78,12 +81,14 @@ case "$command" in
     echo "wine_prefix.sh: prefix $prefix ready, qvnacpi started, doubles in $DOUBLES_FOLDER"
     ;;
   run)
+    # The program's standard output, and Wine's messages only when it failed.
     mkdir -p "$logs"
-    out="$(mktemp "$logs/run-XXXXXX.log")"
+    out="$(mktemp "$logs/run-XXXXXX")"
     status=0
-    wine "$@" >"$out" 2>&1 || status=$?
-    cat "$out"
-    rm -f "$out"
+    wine "$@" >"$out.stdout" 2>"$out.stderr" </dev/null || status=$?
+    cat "$out.stdout"
+    [ "$status" -eq 0 ] || cat "$out.stderr" >&2
+    rm -f "$out" "$out.stdout" "$out.stderr"
     exit "$status"
     ;;
   install-path)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The installer under Wine, silently, in the test prefix (qvnacpi.sys running):
+# The installer under Wine, silently, in the test prefix (qvnacpi.sys running, the setupapi double
+# listing the WMI-mapped device):
 #   installer_test.sh WINE_PREFIX_SH PREFIX INSTALLER PROGRAMS_DIR LANGUAGE_FILE
-# Installing puts Quillon.exe, Ferrule.exe and lan.inf in Program Files\Kavo\Kavo Halden, writes
-# that folder (with its trailing separator) as InstallPath, and Ferrule's one DEVS request reaches
-# the driver; uninstalling takes away the files, the folders, the value and the keys.
+# Installing puts the build's Quillon.exe and Ferrule.exe and lan.inf in Program Files\Kavo\Kavo
+# Halden, writes that folder (with its trailing separator) as InstallPath, and the installed
+# Ferrule's one DEVS request reaches the driver with the bytes it sends on Linux; the installer
+# writes nothing. Uninstalling takes away the files, the folders, the value and the keys.
 set -euo pipefail
 
 winePrefix="$1" prefix="$2" installer="$3" programs="$4" languageFile="$5"
@@ -11,9 +13,10 @@ export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 unset DISPLAY
 folder="$prefix/drive_c/Program Files/Kavo/Kavo Halden"
 vendorFolder="$prefix/drive_c/Program Files/Kavo"
-driverLog="$prefix/drive_c/windows/temp/qvnacpi.log"
-devsRequest='request code=0x0022240c in=16 out=1024: 44 45 56 53 08 00 00 00 21 00 02 00 01 00 00 00'
+source "$(dirname "$0")/driver_log.sh"
+devicesFile="$prefix/drive_c/quillon-doubles/devices.ini"
 failures=0
+trap 'rm -f "$devicesFile"' EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -42,9 +45,14 @@ wait_gone() {
 }
 
 [ ! -e "$vendorFolder" ] || fail "Program Files\\Kavo exists before the installation"
-devsBefore="$(grep -c -F "$devsRequest" "$driverLog" || true)"
+mkdir -p "$(dirname "$devicesFile")"
+printf '%s' "$DEVICES_WMI_MAPPED" >"$devicesFile"
+mark="$(driver_log_mark "$prefix")"
 
-"$winePrefix" run "$prefix" "$installer" /S || fail "the installer ended with $?"
+status=0
+output="$("$winePrefix" run "$prefix" "$installer" /S)" || status=$?
+[ "$status" -eq 0 ] || fail "the installer ended with $status"
+[ -z "$output" ] || fail "the installer wrote: $output"
 for file in Quillon.exe Ferrule.exe; do
   cmp -s "$programs/$file" "$folder/$file" || fail "$file is not installed as built"
 done
@@ -52,9 +60,9 @@ cmp -s "$languageFile" "$folder/lan.inf" || fail "lan.inf is not installed as sh
 installPath="$(query_value 'HKLM\Software\Kavo\Kavo Halden' InstallPath)"
 [ "$installPath" = 'C:\Program Files\Kavo\Kavo Halden\' ] ||
   fail "InstallPath is '$installPath'"
-devsAfter="$(grep -c -F "$devsRequest" "$driverLog" || true)"
-[ $((devsAfter - devsBefore)) -eq 1 ] ||
-  fail "Ferrule's DEVS request reached the driver $((devsAfter - devsBefore)) times"
+requests="$(driver_requests_since "$prefix" "$mark")"
+[ "$requests" = "$FERRULE_DEVS_REQUEST"$'\n'"$FERRULE_DEVS_ANSWER" ] ||
+  fail "the driver got, instead of Ferrule's one DEVS request:"$'\n'"${requests:-(nothing)}"
 
 "$winePrefix" run "$prefix" "C:\\Program Files\\Kavo\\Kavo Halden\\uninstall.exe" /S ||
   fail "the uninstaller ended with $?"

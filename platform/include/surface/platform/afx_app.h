@@ -57,9 +57,9 @@ class CWinApp : public CWinThread {
   void InitFromEntry(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow);
 
  private:
-  std::u16string m_appName;
-  std::u16string m_registryKey;
-  std::u16string m_profileName;
+  std::basic_string<WCHAR> m_appName;
+  std::basic_string<WCHAR> m_registryKey;
+  std::basic_string<WCHAR> m_profileName;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -72,4 +72,4 @@ class CDialog : public CWnd {
 
 // The dialog procedure of every framework dialog: WM_INITDIALOG runs OnInitDialog, whose answer
 // decides whether the dialog manager sets the focus.
-INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

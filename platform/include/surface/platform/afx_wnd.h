@@ -16,10 +16,6 @@
 
 class CDataExchange;
 
-// Help commands of WinHelp, and the help request that WM_HELP carries.
-constexpr UINT HELP_CONTEXT = 0x0001;
-struct HELPINFO;
-
 // The legacy control-colour message under which ON_WM_CTLCOLOR entries are kept; every
 // WM_CTLCOLORxxx message is looked up as this one with its kind.
 constexpr UINT WM_CTLCOLOR = 0x0019;
@@ -156,14 +152,14 @@ class CWnd : public CCmdTarget {
  private:
   explicit CWnd(HWND hWndSpecial);
 
-  friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
-  friend LRESULT AfxCbtFilterHook(int, WPARAM, LPARAM);
+  friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK AfxCbtFilterHook(int, WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 };
 
 // The window procedure of every window that has an object.
-LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // Offers a queued message to the application's pre-translation (or, without an application,
 // to the windows from its target up); TRUE when consumed.
 BOOL AfxPreTranslateMessage(MSG* pMsg);

@@ -303,3 +303,7 @@ int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount);
 int GetWindowTextLengthW(HWND hwnd);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int maxCount);
+
+// Help commands of WinHelp, and the help request that WM_HELP carries.
+constexpr UINT HELP_CONTEXT = 0x0001;
+struct HELPINFO;

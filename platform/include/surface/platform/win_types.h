@@ -44,6 +44,10 @@ using LPBYTE = BYTE*;
 using HANDLE = void*;
 using PHANDLE = HANDLE*;
 
+// A WCHAR text or character literal, as the platform's TEXT gives it in a Unicode build: the
+// programs write TEXT("...") so the same line makes UTF-16 text here and on the platform.
+#define TEXT(quote) u##quote
+
 // Distinct handle types, as the platform declares them under STRICT.
 #define DECLARE_HANDLE(name) \
   struct name##__ {          \

@@ -1,0 +1,8 @@
+// Windows build: streams on global memory, from the Windows SDK headers of MinGW-w64.
+#pragma once
+
+// In this order: each SDK header needs the ones before it.
+// clang-format off
+#include <windows.h>
+#include <objbase.h>
+// clang-format on

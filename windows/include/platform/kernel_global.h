@@ -1,0 +1,4 @@
+// Windows build: global memory, from the Windows SDK headers of MinGW-w64.
+#pragma once
+
+#include <windows.h>

@@ -1,0 +1,9 @@
+// Windows build: SetupAPI device lists, from the Windows SDK headers of MinGW-w64.
+#pragma once
+
+// In this order: each SDK header needs the ones before it.
+// clang-format off
+#include <windows.h>
+#include <setupapi.h>
+#include <devguid.h>
+// clang-format on
