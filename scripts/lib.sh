@@ -29,6 +29,7 @@ PACKAGES=(
   libxdamage-dev
   libxtst-dev
   xdg-utils
+  xdotool
   lxsession-logout
   g++-mingw-w64-i686-posix
   wine
