@@ -30,12 +30,13 @@ wine_reg() {
 }
 
 cleanup() {
-  # The session drew on this test's X server: it ends with it.
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  unset QUILLON_WINE_DISPLAY
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  # The prefix's settings back while this session still has its display; then the session, which
+  # drew on this test's X server, ends with it.
   wine_reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
   wine_reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f || true
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$prefix" wineserver -w || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -f "$doubles/power.ini" "$doubles/session.ini" "$doubles/devices.ini" "$doubles/suspend.log"
   rm -rf "$scratch"
 }
@@ -96,7 +97,14 @@ for entry in "${cases[@]}"; do
   fi
 
   # Quillon has 60 s to end; past that the prefix's session is ended.
-  (trap 'exit 0' TERM; sleep 60 & wait; WINEPREFIX="$prefix" wineserver -k) &
+  # The watchdog's timer ends with it, and neither holds the caller's output open.
+  (
+    trap 'kill "$timer" 2>/dev/null; exit 0' TERM
+    sleep 60 &
+    timer=$!
+    wait "$timer"
+    WINEPREFIX="$prefix" wineserver -k
+  ) >/dev/null 2>&1 &
   watchdog=$!
   wait "$quillonRun" || true
   kill "$watchdog" 2>/dev/null || true
