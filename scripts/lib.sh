@@ -40,6 +40,7 @@ PACKAGES=(
   libxinerama-dev
   xserver-xephyr
   xdg-utils
+  xdotool
   lxsession-logout
   g++-mingw-w64-i686-posix
   wine

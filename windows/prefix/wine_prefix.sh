@@ -4,7 +4,8 @@
 # wtsapi32 and setupapi in its system folder, and setupapi's double named for the programs only.
 #
 #   wine_prefix.sh setup PREFIX DRIVER SIM_CTL FIRMWARE POWRPROF WTSAPI32 SETUPAPI
-#   wine_prefix.sh run PREFIX PROGRAM [ARGUMENT...]     a Windows program in the prefix
+#   wine_prefix.sh run PREFIX PROGRAM [ARGUMENT...]     a Windows program in the prefix (Wine's
+#                                                       messages to QUILLON_WINE_STDERR if set)
 #   wine_prefix.sh install-path PREFIX FOLDER|--delete  HKLM\Software\Kavo\Kavo Halden InstallPath
 #   wine_prefix.sh teardown PREFIX                      ends the prefix's server and its processes
 #
@@ -87,6 +88,7 @@ case "$command" in
     status=0
     wine "$@" >"$out.stdout" 2>"$out.stderr" </dev/null || status=$?
     cat "$out.stdout"
+    [ -z "${QUILLON_WINE_STDERR:-}" ] || cp "$out.stderr" "$QUILLON_WINE_STDERR"
     [ "$status" -eq 0 ] || cat "$out.stderr" >&2
     rm -f "$out" "$out.stdout" "$out.stderr"
     exit "$status"
