@@ -11,8 +11,10 @@
 #
 # Wine's services inherit standard output and live as long as the server: every Wine command's
 # output goes to a file under PREFIX-logs, never to a pipe whose reader waits for its end; `run`
-# shows the file once the program has ended. No display is named, so nothing reaches an X server
-# unless the caller's environment gives one (DISPLAY) on purpose.
+# shows the file once the program has ended. Windows are drawn on a private Xvfb of the prefix's
+# own, started by setup and ended by teardown (Wine 8 makes no window without a display driver,
+# and its null driver is not one), unless the caller names another (QUILLON_WINE_DISPLAY); never
+# on the caller's own DISPLAY.
 set -euo pipefail
 
 command="$1"
@@ -23,7 +25,15 @@ export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}"
 # The doubles answer instead of Wine's own power and session DLLs in every program of the tests;
 # Wine's .NET and HTML engines are not wanted (nor offered for download when the prefix is made).
 export WINEDLLOVERRIDES="powrprof,wtsapi32=n;mscoree,mshtml="
-[ -n "${QUILLON_WINE_DISPLAY:-}" ] && export DISPLAY="$QUILLON_WINE_DISPLAY" || unset DISPLAY
+xvfbPid="$prefix-xvfb.pid"
+xvfbDisplay="$prefix-xvfb.display"
+if [ -n "${QUILLON_WINE_DISPLAY:-}" ]; then
+  export DISPLAY="$QUILLON_WINE_DISPLAY"
+elif [ -f "$xvfbDisplay" ]; then
+  export DISPLAY="$(cat "$xvfbDisplay")"
+else
+  unset DISPLAY
+fi
 
 # The programs that get the setupapi double (per-application overrides).
 SETUPAPI_PROGRAMS=(Quillon.exe Ferrule.exe doubles_test.exe)
@@ -41,6 +51,29 @@ wine_logged() {
     cat "$logs/$name.log" >&2
   fi
   return "$status"
+}
+
+# Ends the prefix's Xvfb, if it runs.
+stop_xvfb() {
+  if [ -f "$xvfbPid" ]; then kill "$(cat "$xvfbPid")" 2>/dev/null || true; fi
+  rm -f "$xvfbPid" "$xvfbDisplay"
+}
+
+# Starts the prefix's Xvfb, which writes its display number once it accepts connections.
+start_xvfb() {
+  local fifo number
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 </dev/null &
+  echo "$!" >"$xvfbPid"
+  if ! read -r -t 10 number <"$fifo"; then
+    rm -f "$fifo"
+    echo "wine_prefix.sh: Xvfb did not start" >&2
+    exit 1
+  fi
+  rm -f "$fifo"
+  echo ":$number" >"$xvfbDisplay"
+  [ -n "${QUILLON_WINE_DISPLAY:-}" ] || export DISPLAY=":$number"
 }
 
 windows_path() {
@@ -61,13 +94,15 @@ case "$command" in
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$prefix" "$logs"
     mkdir -p "$logs"
+    stop_xvfb
+    start_xvfb
     wine_logged wineboot wineboot -i
     # Creating the service straight after making the prefix can fail: let it settle first.
     wineserver -w
     # One server for the whole run, so the driver lives across the tests' commands.
     wine_logged wineserver wineserver -p
-    # Windows are drawn by Wine's null display driver unless a test names an X display.
-    wine_logged graphics wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
+    # Windows are drawn by Wine's X11 driver on the display chosen above.
+    wine_logged graphics wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f
     cp "$driver" "$prefix/drive_c/windows/system32/drivers/qvnacpi.sys"
     for dll in "${doubles[@]}"; do cp "$dll" "$prefix/drive_c/windows/system32/"; done
     mkdir -p "$prefix/drive_c/quillon-doubles"
@@ -103,6 +138,7 @@ case "$command" in
     ;;
   teardown)
     wineserver -k >/dev/null 2>&1 || true
+    stop_xvfb
     ;;
   *)
     echo "usage: wine_prefix.sh setup|run|install-path|teardown PREFIX ..." >&2
