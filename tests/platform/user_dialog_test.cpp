@@ -383,6 +383,87 @@ TEST_F(UserDialogTest, ArrowsSkipControlsThatCannotTakeTheFocus) {
   }
 }
 
+// A labelled group, a group of two, and buttons before any WS_GROUP (Quillon's popup has its
+// four buttons so, with the question label after them starting a group).
+TemplateBuilder Groups() {
+  TemplateBuilder t(WS_POPUP | DS_SETFONT, 300, 60);
+  const DWORD label = WS_CHILD | WS_VISIBLE | SS_LEFT;
+  t.Item(u"", kButton, 10, kPush, 0, 0, 40, 14)
+      .Item(u"", kButton, 11, kPush, 50, 0, 40, 14)
+      .Item(u"", kStatic, 20, label | WS_GROUP, 0, 20, 40, 8, u"Label")
+      .Item(u"", kButton, 21, kPush, 50, 20, 40, 14)
+      .Item(u"", kStatic, 22, label, 100, 20, 40, 8, u"Note")
+      .Item(u"", kButton, 23, kPush, 150, 20, 40, 14)
+      .Item(u"", kButton, 30, kPush | WS_GROUP, 0, 40, 40, 14)
+      .Item(u"", kButton, 31, kPush, 50, 40, 40, 14);
+  return t;
+}
+
+TEST_F(UserDialogTest, GroupItemsRunFromAWsGroupControlToTheNextAndIncludeStatics) {
+  std::vector<BYTE> bytes = Groups().Bytes();
+  HWND d = Modeless(bytes);
+  ShowWindow(d, SW_SHOW);
+  HWND other = Modeless(bytes);
+  const struct {
+    const char* what;
+    int from;  // 0: no control; -1: a control of another dialog
+    bool previous;
+    int unusable;  // disabled first, for the cases that need one
+    int expected;  // 0: none
+  } cases[] = {
+      {"next within the group", 21, false, 0, 22},
+      {"a static is an item like any other", 22, false, 0, 23},
+      {"forward from the last wraps to the WS_GROUP label", 23, false, 0, 20},
+      {"backward from the WS_GROUP label wraps to the last", 20, true, 0, 23},
+      {"backward onto the label", 21, true, 0, 20},
+      {"a disabled label is passed over", 23, false, 20, 21},
+      {"a disabled last item is passed over backward", 20, true, 23, 22},
+      {"the group ends before the next WS_GROUP", 31, false, 0, 30},
+      {"the dialog's first control starts a group", 11, false, 0, 10},
+      {"backward within the first group wraps", 10, true, 0, 11},
+      {"the only usable item gives itself", 30, false, 31, 30},
+      {"without a control the search starts at the first", 0, false, 0, 11},
+      {"a control of another dialog gives none", -1, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unusable != 0) EnableWindow(GetDlgItem(d, c.unusable), FALSE);
+    HWND from = c.from == -1  ? GetDlgItem(other, 21)
+                : c.from == 0 ? nullptr
+                              : GetDlgItem(d, c.from);
+    HWND got = GetNextDlgGroupItem(d, from, c.previous ? TRUE : FALSE);
+    EXPECT_EQ(got, c.expected == 0 ? nullptr : GetDlgItem(d, c.expected));
+    if (c.unusable != 0) EnableWindow(GetDlgItem(d, c.unusable), TRUE);
+  }
+}
+
+TEST_F(UserDialogTest, ArrowsPassOverStaticItemsOfTheGroup) {
+  std::vector<BYTE> bytes = Groups().Bytes();
+  HWND d = Modeless(bytes);
+  ShowWindow(d, SW_SHOW);
+  const struct {
+    int from;
+    UINT key;
+    int focusAfter;
+  } cases[] = {
+      {21, VK_RIGHT, 23}, {23, VK_LEFT, 21},  {23, VK_DOWN, 21},
+      {21, VK_UP, 23},    {11, VK_RIGHT, 10}, {10, VK_LEFT, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key);
+    SetFocus(GetDlgItem(d, c.from));
+    MSG arrow{GetFocus(), WM_KEYDOWN, c.key, 1, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessageW(d, &arrow));
+    EXPECT_EQ(FocusId(), c.focusAfter);
+  }
+  // With only statics left beside it, the focus stays where it is.
+  EnableWindow(GetDlgItem(d, 21), FALSE);
+  SetFocus(GetDlgItem(d, 23));
+  MSG right{GetFocus(), WM_KEYDOWN, VK_RIGHT, 1, 0, {0, 0}};
+  IsDialogMessageW(d, &right);
+  EXPECT_EQ(FocusId(), 23);
+}
+
 TEST_F(UserDialogTest, EnterSendsTheDefaultIdOrOkAndEscapeSendsCancel) {
   std::vector<BYTE> bytes = FourButtons().Bytes();
   HWND d = Modeless(bytes);

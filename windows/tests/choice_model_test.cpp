@@ -70,10 +70,12 @@ TEST_F(ChoiceModelOnWin32, TheTemplatesButtonsAreBoundWithTheirFaces) {
 
 // The model moves the focus to the new choice's button; an arrow key then goes on to the
 // dialog manager, which moves it one control on from the key's own control. Within the four
-// buttons that is the new choice's button again. Past either end it is the question label: the
-// buttons' group is the one that the label's WS_GROUP starts, and the search for the next item
-// of a group returns its first control (GetNextDlgGroupItem). The default button, which Enter
-// presses, is the new choice's either way.
+// buttons that is the new choice's button again. Past either end Wine puts it on the question
+// label: it counts the buttons, which come before any WS_GROUP, into the group that the label's
+// WS_GROUP starts, and its dialog manager moves the focus onto a static item. Windows' dialog
+// manager, as documented, moves the focus only to an item that is not a static control, so there
+// the focus stays on the new choice's button (as on our Linux platform). The default button,
+// which Enter presses, is the new choice's either way.
 TEST_F(ChoiceModelOnWin32, KeysMoveTheChoiceWithItsHighlightDefaultAndFocus) {
   enum Focus { kOnChoice, kOnQuestion };
   const struct {

@@ -7,6 +7,8 @@
 // - Arrows, unless the control wants them, move within the control's group: a control with
 //   WS_GROUP and those after it up to the next WS_GROUP (the first control starts a group);
 //   the move wraps around both ways and skips disabled, hidden and static controls.
+//   GetNextDlgGroupItem itself skips only disabled and hidden controls: a static label is an
+//   item of its group like any other, and it is the arrow keys that pass over it.
 // - Enter sends WM_COMMAND with DM_GETDEFID's id, or IDOK without one; Escape sends IDCANCEL.
 // - A push button that takes the focus this way looks like the default button (BS_DEFPUSHBUTTON
 //   through BM_SETSTYLE) while DM_GETDEFID keeps its id; when a control that is not a push
@@ -55,6 +57,17 @@ void ShowDefaultLook(HWND dialog, HWND target) {
   if (look != nullptr && IsWindow(look) && (CodeOf(look) & DLGC_UNDEFPUSHBUTTON)) {
     SendMessageW(look, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
   }
+}
+
+// The item the arrow keys move to: the group's next (or previous) item, passing over static
+// controls; none when every other usable item of the group is static.
+HWND NextGroupItemTakingFocus(HWND dialog, HWND from, bool previous) {
+  HWND next = GetNextDlgGroupItem(dialog, from, previous ? TRUE : FALSE);
+  for (std::size_t left = Controls(dialog).size(); next != nullptr && left > 0; --left) {
+    if (!(CodeOf(next) & DLGC_STATIC)) return next;
+    next = GetNextDlgGroupItem(dialog, next, previous ? TRUE : FALSE);
+  }
+  return nullptr;
 }
 
 void SendCommand(HWND dialog, int id) {
@@ -146,10 +159,12 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> list = platform::user::Controls(dialog);
   if (list.empty()) return nullptr;
   std::size_t n = list.size();
-  std::size_t pos = 0;
+  // Without a control the search starts from the dialog's first one.
+  std::size_t pos = control == nullptr ? 0 : n;
   for (std::size_t i = 0; i < n; ++i) {
     if (list[i] == control) pos = i;
   }
+  if (pos == n) return nullptr;
   std::size_t first = pos;
   while (first > 0 && !(platform::user::StyleOf(list[first]) & WS_GROUP)) --first;
   std::size_t end = pos + 1;
@@ -158,8 +173,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   for (std::size_t step = 1; step < size; ++step) {
     std::size_t offset = pos - first;
     std::size_t i = first + (previous ? (offset + size - step) % size : (offset + step) % size);
-    HWND h = list[i];
-    if (platform::user::Usable(h) && !(platform::user::CodeOf(h) & DLGC_STATIC)) return h;
+    if (platform::user::Usable(list[i])) return list[i];
   }
   return list[pos];
 }
@@ -183,7 +197,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
           if (code & DLGC_WANTARROWS) break;
           bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
           HWND from = msg->hwnd == dialog ? nullptr : msg->hwnd;
-          HWND next = GetNextDlgGroupItem(dialog, from, back ? TRUE : FALSE);
+          HWND next = platform::user::NextGroupItemTakingFocus(dialog, from, back);
           if (next != nullptr) {
             SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
           }
