@@ -9,6 +9,7 @@
 // Output, UTF-8, one fact a line:
 //   dpi N                    LOGPIXELSY of the screen (this program is DPI-aware)
 //   work L T R B             the work area
+//   frame X Y CAPTION        a fixed dialog frame's width and height, and a caption's height
 //   window X Y W H           the titled window's rectangle
 //   dialog X Y W H           the dialog's rectangle
 //   control ID TEXT          each child of the dialog, in creation order (WM_GETTEXT)
@@ -147,6 +148,8 @@ int wmain(int argc, wchar_t** argv) {
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   Print("work" + Numbers({work.left, work.top, work.right, work.bottom}));
+  Print("frame" + Numbers({GetSystemMetrics(SM_CXFIXEDFRAME), GetSystemMetrics(SM_CYFIXEDFRAME),
+                           GetSystemMetrics(SM_CYCAPTION)}));
   Print("window" + Rect(found.titled));
   Print("dialog" + Rect(found.dialog));
   for (HWND child = GetWindow(found.dialog, GW_CHILD); child != nullptr;
