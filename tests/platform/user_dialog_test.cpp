@@ -423,6 +423,7 @@ TEST_F(UserDialogTest, GroupItemsRunFromAWsGroupControlToTheNextAndIncludeStatic
       {"backward within the first group wraps", 10, true, 0, 11},
       {"the only usable item gives itself", 30, false, 31, 30},
       {"without a control the search starts at the first", 0, false, 0, 11},
+      {"without a control a backward search starts at the last", 0, true, 0, 30},
       {"a control of another dialog gives none", -1, false, 0, 0},
   };
   for (const auto& c : cases) {

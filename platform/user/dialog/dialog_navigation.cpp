@@ -159,8 +159,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> list = platform::user::Controls(dialog);
   if (list.empty()) return nullptr;
   std::size_t n = list.size();
-  // Without a control the search starts from the dialog's first one.
-  std::size_t pos = control == nullptr ? 0 : n;
+  // Without a control the search starts from the dialog's first control, backward from its last.
+  std::size_t pos = control != nullptr ? n : previous ? n - 1 : 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (list[i] == control) pos = i;
   }
