@@ -18,6 +18,7 @@ unset DISPLAY
 folder="$prefix/drive_c/Program Files/Kavo/Kavo Halden"
 vendorFolder="$prefix/drive_c/Program Files/Kavo"
 source "$(dirname "$0")/driver_log.sh"
+source "$(dirname "$0")/quillon_shown.sh"
 doubles="$prefix/drive_c/quillon-doubles"
 devicesFile="$doubles/devices.ini"
 scratch="$(mktemp -d)"
@@ -70,40 +71,22 @@ ini_value() {
     }'
 }
 
-# Quillon.exe as installed, with the doubles answering: the power button's action on mains and on
-# battery is Sleep (the preselection) and the console is active, so the popup waits for its user.
+# Quillon.exe as installed, with the doubles answering so that the popup waits for its user.
 # Wine takes the interface language (GetUserDefaultUILanguage) from LC_ALL. window_texts.exe reads
-# the dialog's texts and presses Escape. Nothing may be carried out: the powrprof double records no
-# SetSuspendState, and Wine's relay trace shows no ExitWindowsEx (which would also end the Wine
+# the dialog's texts and presses Escape. Nothing may be carried out: the powrprof double records
+# no SetSuspendState, and Wine's relay trace shows no ExitWindowsEx (which would also end the Wine
 # session that the later tests share, the driver's host with it).
 check_installed_quillon_in_german() {
-  printf '[PowerButton]\nAC=2\nDC=2\n' >"$doubles/power.ini"
-  printf '[Console]\nConnectState=0\n' >"$doubles/session.ini"
-  rm -f "$doubles/suspend.log"
+  quillon_waiting_doubles "$doubles"
   "$winePrefix" run "$prefix" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
     /d user32.ExitWindowsEx /f >/dev/null
-  (
-    status=0
-    LC_ALL=de_DE.UTF-8 WINEDEBUG=+relay QUILLON_WINE_STDERR="$scratch/relay.log" \
-      "$winePrefix" run "$prefix" 'C:\Program Files\Kavo\Kavo Halden\Quillon.exe' \
-      >/dev/null || status=$?
-    echo "$status" >"$scratch/status"
-  ) &
-  local quillonRun=$! shown=0
-  "$winePrefix" run "$prefix" "$windowTexts" --escape Halden >"$scratch/texts" || shown=$?
-  [ "$shown" -eq 0 ] || fail "no dialog of Quillon's was read ($shown)"
-  # Escape ends Quillon at once; past 60 s it is ended here, so that it holds nothing up.
-  local deadline=$((SECONDS + 60))
-  while kill -0 "$quillonRun" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-  if kill -0 "$quillonRun" 2>/dev/null; then
-    fail "Quillon did not end within 60 s of Escape"
-    "$winePrefix" run "$prefix" taskkill /f /im Quillon.exe >/dev/null 2>&1 || true
-  fi
-  wait "$quillonRun" || true
+  quillon_read_and_escape "$winePrefix" "$prefix" 'C:\Program Files\Kavo\Kavo Halden\Quillon.exe' \
+    "$windowTexts" "$scratch" LC_ALL=de_DE.UTF-8 WINEDEBUG=+relay \
+    QUILLON_WINE_STDERR="$scratch/relay.log" || fail "no dialog of Quillon's was read"
   "$winePrefix" run "$prefix" reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null
 
   local status section id key text mismatch=0
-  status="$(cat "$scratch/status" 2>/dev/null || echo none)"
+  status="$(cat "$scratch/status")"
   [ "$status" = 0 ] || fail "Quillon ended with $status"
   # The section that the language file names for German (0x0407), and its texts by control id.
   section="$(ini_value "$folder/lan.inf" LanID 0x0407)"
@@ -121,7 +104,7 @@ check_installed_quillon_in_german() {
   [ "$mismatch" -eq 0 ] || echo "window_texts.exe read:"$'\n'"$(cat "$scratch/texts")"
   [ ! -s "$doubles/suspend.log" ] || fail "SetSuspendState: $(cat "$doubles/suspend.log")"
   local calls
-  calls="$(grep -o 'Call user32\.ExitWindowsEx([0-9a-f,]*)' "$scratch/relay.log" || true)"
+  calls="$(grep -o 'Call user32\.ExitWindowsEx([0-9a-f,]*)' "$scratch/relay.log" 2>/dev/null || true)"
   [ -z "$calls" ] || fail "Quillon called $calls"
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quillon.exe of the build under Wine at a screen scale of 200 % (192 dpi) and then at the
-# prefix's own scale again, in the test prefix with the doubles answering (power.ini: Sleep for
-# the power button; session.ini: an active console; devices.ini: the WMI-mapped device).
+# prefix's own scale again, in the test prefix with the doubles answering so that the popup waits
+# for its user.
 # window_texts.exe reads the screen's dpi and the popup's rectangles and presses Escape: at 192 dpi
 # the popup (726 x 179 at 96 dpi) is twice as large, both its windows 1452 x 358, centred on the
 # work area up to its template's caption and frame; Escape ends it with nothing carried out. Wine
@@ -14,6 +14,7 @@ set -euo pipefail
 winePrefix="$1" prefix="$2" quillon="$3" windowTexts="$4" powrprofDouble="$5"
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 source "$(dirname "$0")/driver_log.sh"
+source "$(dirname "$0")/quillon_shown.sh"
 doubles="$prefix/drive_c/quillon-doubles"
 desktopKey='HKCU\Control Panel\Desktop'
 scratch="$(mktemp -d)"
@@ -29,6 +30,12 @@ reg() {
   "$winePrefix" run "$prefix" reg "$@"
 }
 
+# Quillon makes its registry key (HKLM\Software\Kavo\Kavo Halden) when it is not there; a key
+# this test made goes again, so that the installer's test finds the prefix as it was.
+vendorKey='HKLM\Software\Kavo'
+vendorKeyBefore=0
+reg query "$vendorKey" >/dev/null 2>&1 || vendorKeyBefore=$?
+
 # The prefix's own LogPixels (a DWORD, or none), to be put back.
 savedDpi="$(reg query "$desktopKey" /v LogPixels 2>/dev/null |
   sed -n 's/^ *LogPixels *REG_DWORD *//p' | tr -d '\r')" || true
@@ -43,6 +50,7 @@ restore_dpi() {
 
 cleanup() {
   restore_dpi || true
+  [ "$vendorKeyBefore" -eq 0 ] || reg delete "$vendorKey" /f >/dev/null 2>&1 || true
   rm -f "$doubles/power.ini" "$doubles/session.ini" "$doubles/devices.ini" "$doubles/suspend.log"
   rm -rf "$scratch"
 }
@@ -58,34 +66,6 @@ fact() {
   sed -n "s/^$1 //p" "$scratch/texts"
 }
 
-# Runs Quillon until window_texts.exe has read it and pressed Escape; checks it ended with nothing
-# carried out.
-show_and_escape() {
-  mkdir -p "$doubles"
-  printf '[PowerButton]\nAC=2\nDC=2\n' >"$doubles/power.ini"
-  printf '[Console]\nConnectState=0\n' >"$doubles/session.ini"
-  printf '%s' "$DEVICES_WMI_MAPPED" >"$doubles/devices.ini"
-  rm -f "$doubles/suspend.log" "$scratch/status" "$scratch/texts"
-  (
-    status=0
-    "$winePrefix" run "$prefix" "$quillon" >/dev/null || status=$?
-    echo "$status" >"$scratch/status"
-  ) &
-  local quillonRun=$! read=0
-  "$winePrefix" run "$prefix" "$windowTexts" --escape Halden >"$scratch/texts" || read=$?
-  [ "$read" -eq 0 ] || fail "no dialog of Quillon's was read ($read)"
-  # Escape ends Quillon at once; past 60 s it is ended here, so that it holds nothing up.
-  local deadline=$((SECONDS + 60))
-  while kill -0 "$quillonRun" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-  if kill -0 "$quillonRun" 2>/dev/null; then
-    fail "Quillon did not end within 60 s of Escape"
-    "$winePrefix" run "$prefix" taskkill /f /im Quillon.exe >/dev/null 2>&1 || true
-  fi
-  wait "$quillonRun" || true
-  [ "$(cat "$scratch/status" 2>/dev/null)" = 0 ] || fail "Quillon did not end with 0"
-  [ ! -s "$doubles/suspend.log" ] || fail "SetSuspendState: $(cat "$doubles/suspend.log")"
-}
-
 # case name | LogPixels to set ("" for the prefix's own) | dpi seen | the windows' width and height
 cases=(
   "200 %|192|192|1452 358"
@@ -99,7 +79,11 @@ for entry in "${cases[@]}"; do
   else
     restore_dpi
   fi
-  show_and_escape
+  quillon_waiting_doubles "$doubles"
+  quillon_read_and_escape "$winePrefix" "$prefix" "$quillon" "$windowTexts" "$scratch" ||
+    fail "no dialog of Quillon's was read"
+  [ "$(cat "$scratch/status")" = 0 ] || fail "Quillon ended with $(cat "$scratch/status")"
+  [ ! -s "$doubles/suspend.log" ] || fail "SetSuspendState: $(cat "$doubles/suspend.log")"
   [ "$(fact dpi)" = "$expectedDpi" ] || fail "the screen has $(fact dpi) dpi"
   read -r workLeft workTop workRight workBottom <<<"$(fact work)"
   read -r frameX frameY caption <<<"$(fact frame)"
