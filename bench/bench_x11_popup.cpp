@@ -111,11 +111,12 @@ class Stage {
     return why;
   }
 
-  // A black desktop, so that a window's first frame stands out from it.
+  // A black desktop, so that a window's first frame stands out from it; 96 dpi, where the
+  // popup is drawn at its picture's own size, as the floor's window is.
   harness::XvfbServer m_server{{.width = 1280,
                                 .height = 1024,
                                 .blackBackground = true,
-                                .dpi = 0,
+                                .dpi = 96,
                                 .startDeadline = kStartDeadline}};
   harness::XConnection m_x{m_server.Display()};
   std::unique_ptr<harness::ChildProcess> m_compositor;
