@@ -171,7 +171,7 @@ void X11Display::ReadScreenUnder(const Shown& s, POINT at, Frame* beneath) {
   // Read a band of rows at a time, so that Xlib's reply and its image of the band are all that
   // is held at once besides the frame. Each image is the server's answer to a request after
   // every earlier one of this connection, so it already sees what they drew.
-  for (int bandTop = top; bandTop < bottom; bandTop += kBandRows) {
+  for (int bandTop = top; left < right && bandTop < bottom; bandTop += kBandRows) {
     const int bandBottom = std::min(bandTop + kBandRows, bottom);
     XImage* image = XGetImage(m_x, m_root, left, bandTop, static_cast<unsigned>(right - left),
                               static_cast<unsigned>(bandBottom - bandTop), AllPlanes, ZPixmap);
