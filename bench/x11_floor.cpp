@@ -1,8 +1,8 @@
 // The least a program can do to show the popup's picture on X, as the floor bench_x11_popup
 // measures Quillon against: it connects, puts a 726 x 179 picture into a depth-32 pixmap, makes
 // that pixmap the background of a depth-32 window of the same size, maps the window and waits
-// for its MapNotify; then it keeps the window shown until it is ended. Linked with libX11 and
-// libXext only, in the benchmark's build type.
+// for its MapNotify; then it keeps the window shown until it is ended. Linked with libX11
+// alone, in the benchmark's build type.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
