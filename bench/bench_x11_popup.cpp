@@ -1,8 +1,9 @@
 // Quillon's popup on a real X server against a peer, side by side: on a private Xvfb, without
 // or with the compositing manager xcompmgr, the time from starting the program to the first
 // map of its window and to the first frame of it on the screen, for `quillon` (the sample
-// machine with the control-driver simulator, Snapwake on) and for `lxsession-logout` (the LXDE
-// logout dialog, a GTK program) in turns on the same server; medians and their ratios, and both
+// machine with the control-driver simulator, Snapwake on), for the floor `x11_floor` (the least
+// X client that shows a picture of the popup's size) and for `lxsession-logout` (the LXDE
+// logout dialog, a GTK program) in turns on the same server; medians and their ratios, and the
 // programs' peak resident sets. A second benchmark keeps one popup shown and idle and reports
 // the processor time it takes meanwhile (its 700 ms Snapwake probe included) and its peak
 // resident set; the idle span is --idle_seconds (1 by default, so a quick run stays quick).
@@ -110,11 +111,12 @@ class Stage {
     return why;
   }
 
-  // A black desktop, so that a window's first frame stands out from it.
+  // A black desktop, so that a window's first frame stands out from it; 96 dpi, where the
+  // popup is drawn at its picture's own size, as the floor's window is.
   harness::XvfbServer m_server{{.width = 1280,
                                 .height = 1024,
                                 .blackBackground = true,
-                                .dpi = 0,
+                                .dpi = 96,
                                 .startDeadline = kStartDeadline}};
   harness::XConnection m_x{m_server.Display()};
   std::unique_ptr<harness::ChildProcess> m_compositor;
@@ -136,26 +138,33 @@ void BM_ShownAgainstPeer(benchmark::State& state) {
   const std::vector<std::string> peerEnv = stage.PeerEnv();
   bench::RatioSamples mapped;
   bench::RatioSamples drawn;
+  bench::RatioSamples drawnToFloor;
   long quillonPeakKb = 0;
   long peerPeakKb = 0;
+  long floorPeakKb = 0;
   for (auto _ : state) {
     std::string why;
     const auto quillon = stage.Show(QUILLON_PATH, stage.QuillonEnv(), why);
-    const auto other = quillon ? stage.Show(peer, peerEnv, why) : std::nullopt;
-    if (!quillon || !other) {
+    const auto least = quillon ? stage.Show(FLOOR_PATH, stage.QuillonEnv(), why) : std::nullopt;
+    const auto other = least ? stage.Show(peer, peerEnv, why) : std::nullopt;
+    if (!quillon || !least || !other) {
       state.SkipWithError(why.c_str());
       break;
     }
     mapped.Add(quillon->mappedSeconds, other->mappedSeconds);
     drawn.Add(quillon->drawnSeconds, other->drawnSeconds);
+    drawnToFloor.Add(quillon->drawnSeconds, least->drawnSeconds);
     quillonPeakKb = std::max(quillonPeakKb, quillon->peakResidentKb);
     peerPeakKb = std::max(peerPeakKb, other->peakResidentKb);
+    floorPeakKb = std::max(floorPeakKb, least->peakResidentKb);
     state.SetIterationTime(quillon->drawnSeconds);
   }
   mapped.Report(state, "mapped_ratio_to_peer", "mapped_");
   drawn.Report(state, "drawn_ratio_to_peer", "drawn_");
+  drawnToFloor.Report(state, "drawn_ratio_to_floor", "drawn_vs_floor_");
   state.counters["quillon_peak_rss_mb"] = static_cast<double>(quillonPeakKb) / 1024.0;
   state.counters["peer_peak_rss_mb"] = static_cast<double>(peerPeakKb) / 1024.0;
+  state.counters["floor_peak_rss_mb"] = static_cast<double>(floorPeakKb) / 1024.0;
 }
 BENCHMARK(BM_ShownAgainstPeer)->ArgName("compositor")->Arg(0)->Arg(1)->UseManualTime();
 

@@ -4,11 +4,10 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the project builds and runs with.
+# Debian packages the default build needs and the demo runs with.
 PACKAGES=(
   build-essential cmake pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
   libpng-dev zlib1g-dev
   libfreetype-dev
   libfontconfig-dev
@@ -20,25 +19,30 @@ PACKAGES=(
   fonts-dejavu-core
   fonts-tlwg-loma-ttf
   fonts-lohit-deva
-  g++-multilib qemu-user
   libsystemd-dev
   dbus-daemon
   libx11-dev
   libxext-dev
   libxfixes-dev
   libxss-dev
-  lintian
-  file
   xvfb
   xcompmgr
-  openbox
-  weston
-  xwayland
+  xserver-xephyr
   libxdamage-dev
   libxtst-dev
   libxrandr-dev
   libxinerama-dev
-  xserver-xephyr
+)
+# What only the tests, the benchmarks' peer, the other builds (sanitizers, fuzzing, 32-bit,
+# Windows) and the package's checks add.
+TEST_PACKAGES=(
+  clang libclang-rt-14-dev clang-format
+  g++-multilib qemu-user
+  lintian
+  file
+  openbox
+  weston
+  xwayland
   xdg-utils
   xdotool
   lxsession-logout
@@ -59,25 +63,32 @@ PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i3
   wine32:i386
 )
 
+# Installs what is missing of every list above; with --demo, of PACKAGES only.
 install_missing_packages() {
+  local wanted=("${PACKAGES[@]}")
+  [ "${1:-}" = --demo ] || wanted+=("${TEST_PACKAGES[@]}" "${PACKAGES_I386[@]}")
   local missing=()
-  for p in "${PACKAGES[@]}" "${PACKAGES_I386[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $sudo dpkg --add-architecture i386
+    fi
     $sudo apt-get update -y
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
   fi
 }
 
+# Configures one preset and builds it: every target, or only the targets named after it.
 build_preset() {
   local preset="$1"
+  shift
   cmake --preset "$preset" -S "$ROOT" >/dev/null
-  cmake --build --preset "$preset" -j2
+  cmake --build --preset "$preset" -j2 ${1:+--target "$@"}
 }
 
 # The libFuzzer targets, one a line: name, program under the fuzzing build, longest input, and

@@ -125,6 +125,9 @@ TEST_F(Blend, TheShadowIsBlendedOverWhatLiesBeneathThePopup) {
       {"the compositor left", true, Change::kCompositorLeaves},
       // The window below covers the popup's place; the root's background is the slope.
       {"no desktop picture: over the window below", false, Change::kNothing},
+      // Read from the screen again at the new place: where the popup itself showed, what lay
+      // beneath it before; its right edge now lies over the root's background.
+      {"no desktop picture, dragged: over the window below and the root", false, Change::kDrag},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,7 +139,11 @@ TEST_F(Blend, TheShadowIsBlendedOverWhatLiesBeneathThePopup) {
       below = std::make_unique<harness::XWindowBelow>(display, kPopupX - 20, kPopupY - 20,
                                                       kPopupWidth + 40, kPopupHeight + 40, kBelow);
       ASSERT_TRUE(below->Shown());
-      desktop = [&](int, int) { return kBelow; };
+      desktop = [&](int at, int row) {
+        const bool onBelow = at >= kPopupX - 20 && at < kPopupX + kPopupWidth + 20 &&
+                             row >= kPopupY - 20 && row < kPopupY + kPopupHeight + 20;
+        return onBelow ? kBelow : Slope(at, row);
+      };
     }
     std::unique_ptr<harness::ChildProcess> compositing;
     if (c.change == Change::kCompositorLeaves) {

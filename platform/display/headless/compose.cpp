@@ -31,7 +31,12 @@ void ComposeRow(BYTE* d, const BYTE* s, int count, const PresentMode& mode) {
         a = pixel::Scale255(a, ca);
       }
       if (a == 0 && c[0] == 0 && c[1] == 0 && c[2] == 0) continue;
-      for (int i = 0; i < 3; ++i) d[i] = static_cast<BYTE>(pixel::OverClamped(d[i], c[i], a));
+      if (a == 255) {
+        // Opaque: the source's colour as it is, which is what the blend gives.
+        for (int i = 0; i < 3; ++i) d[i] = static_cast<BYTE>(c[i]);
+      } else {
+        for (int i = 0; i < 3; ++i) d[i] = static_cast<BYTE>(pixel::OverClamped(d[i], c[i], a));
+      }
     } else if (ca == 255) {
       std::memcpy(d, s, 3);
     } else {

@@ -7,7 +7,10 @@
 // stay holes cut by the window's shape. With a compositor the premultiplied pixels go to the
 // server unchanged and the compositor blends.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "platform/headless_display.h"
 
@@ -19,6 +22,8 @@ namespace {
 
 // A root picture larger than this many pixels is not read whole to tile it.
 constexpr long kMaxTilePixels = 4096L * 4096L;
+// The rows of the screen read, and of a blend composed, at a time.
+constexpr int kBandRows = 64;
 
 int LowestBit(unsigned long mask) {
   int shift = 0;
@@ -29,15 +34,48 @@ int LowestBit(unsigned long mask) {
   return shift;
 }
 
-// The colour of an image's pixel as opaque blue, green, red, alpha bytes, by the masks of the
-// visual it was drawn for (an image read from a pixmap carries none of its own).
-void StoreColour(XImage* image, const Visual* visual, int x, int y, BYTE* out) {
-  const unsigned long p = XGetPixel(image, x, y);
-  out[0] = static_cast<BYTE>((p & visual->blue_mask) >> LowestBit(visual->blue_mask));
-  out[1] = static_cast<BYTE>((p & visual->green_mask) >> LowestBit(visual->green_mask));
-  out[2] = static_cast<BYTE>((p & visual->red_mask) >> LowestBit(visual->red_mask));
-  out[3] = 255;
-}
+// Reads the colours of an image's pixels as opaque blue, green, red, alpha bytes, by the masks
+// of the visual it was drawn for (an image read from a pixmap carries none of its own). The
+// masks' shifts are found once; 32-bit pixels in this machine's byte order are read straight
+// from the image's rows rather than through XGetPixel, one call per pixel.
+class ColourReader {
+ public:
+  ColourReader(XImage* image, const Visual* visual)
+      : m_image(image),
+        m_visual(visual),
+        m_blueShift(LowestBit(visual->blue_mask)),
+        m_greenShift(LowestBit(visual->green_mask)),
+        m_redShift(LowestBit(visual->red_mask)),
+        m_direct(image->bits_per_pixel == 32 &&
+                 image->byte_order ==
+                     (std::endian::native == std::endian::little ? LSBFirst : MSBFirst)) {}
+
+  void Store(int x, int y, BYTE* out) const {
+    unsigned long p = 0;
+    if (m_direct) {
+      std::uint32_t word = 0;
+      std::memcpy(&word,
+                  m_image->data + static_cast<std::ptrdiff_t>(y) * m_image->bytes_per_line +
+                      static_cast<std::ptrdiff_t>(x) * 4,
+                  4);
+      p = word;
+    } else {
+      p = XGetPixel(m_image, x, y);
+    }
+    out[0] = static_cast<BYTE>((p & m_visual->blue_mask) >> m_blueShift);
+    out[1] = static_cast<BYTE>((p & m_visual->green_mask) >> m_greenShift);
+    out[2] = static_cast<BYTE>((p & m_visual->red_mask) >> m_redShift);
+    out[3] = 255;
+  }
+
+ private:
+  XImage* m_image;
+  const Visual* m_visual;
+  int m_blueShift;
+  int m_greenShift;
+  int m_redShift;
+  bool m_direct;
+};
 
 BYTE* PixelOf(Frame* frame, int x, int y) {
   return frame->bgra.data() +
@@ -104,12 +142,12 @@ bool X11Display::ReadRootPicture(POINT at, Frame* beneath) {
       XGetImage(m_x, picture, left, top, inside ? static_cast<unsigned>(beneath->width) : width,
                 inside ? static_cast<unsigned>(beneath->height) : height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
+  const ColourReader colours(image, DefaultVisual(m_x, m_screen));
   for (int row = 0; row < beneath->height; ++row) {
     const long sy = inside ? row : (((at.y + row) % ph) + ph) % ph;
     for (int col = 0; col < beneath->width; ++col) {
       const long sx = inside ? col : (((at.x + col) % pw) + pw) % pw;
-      StoreColour(image, DefaultVisual(m_x, m_screen), static_cast<int>(sx), static_cast<int>(sy),
-                  PixelOf(beneath, col, row));
+      colours.Store(static_cast<int>(sx), static_cast<int>(sy), PixelOf(beneath, col, row));
     }
   }
   XDestroyImage(image);
@@ -130,26 +168,32 @@ void X11Display::ReadScreenUnder(const Shown& s, POINT at, Frame* beneath) {
     return covered && x >= s.beneathAt.x && x < s.beneathAt.x + s.beneath.width &&
            y >= s.beneathAt.y && y < s.beneathAt.y + s.beneath.height;
   };
-  XImage* image = nullptr;
-  if (left < right && top < bottom) {
-    XSync(m_x, False);
-    image = XGetImage(m_x, m_root, left, top, static_cast<unsigned>(right - left),
-                      static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
-  }
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) {
-      BYTE* out = PixelOf(beneath, x - at.x, y - at.y);
-      if (underOwn(x, y)) {
-        std::memcpy(out,
-                    s.beneath.PixelAt(static_cast<int>(x - s.beneathAt.x),
-                                      static_cast<int>(y - s.beneathAt.y)),
-                    4);
-      } else if (image != nullptr) {
-        StoreColour(image, DefaultVisual(m_x, m_screen), x - left, y - top, out);
+  // Read a band of rows at a time, so that Xlib's reply and its image of the band are all that
+  // is held at once besides the frame. Each image is the server's answer to a request after
+  // every earlier one of this connection, so it already sees what they drew.
+  for (int bandTop = top; left < right && bandTop < bottom; bandTop += kBandRows) {
+    const int bandBottom = std::min(bandTop + kBandRows, bottom);
+    XImage* image = XGetImage(m_x, m_root, left, bandTop, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bandBottom - bandTop), AllPlanes, ZPixmap);
+    const std::optional<ColourReader> colours =
+        image != nullptr
+            ? std::optional<ColourReader>(std::in_place, image, DefaultVisual(m_x, m_screen))
+            : std::nullopt;
+    for (int y = bandTop; y < bandBottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        BYTE* out = PixelOf(beneath, x - at.x, y - at.y);
+        if (underOwn(x, y)) {
+          std::memcpy(out,
+                      s.beneath.PixelAt(static_cast<int>(x - s.beneathAt.x),
+                                        static_cast<int>(y - s.beneathAt.y)),
+                      4);
+        } else if (colours) {
+          colours->Store(x - left, y - bandTop, out);
+        }
       }
     }
+    if (image != nullptr) XDestroyImage(image);
   }
-  if (image != nullptr) XDestroyImage(image);
 }
 
 // What lies beneath the window when it stands at `at`, read while what is shown there is not
@@ -169,25 +213,33 @@ void X11Display::PutBlend(Shown& s, const RECT& area) {
       s.beneathAt.x != s.info.rect.left || s.beneathAt.y != s.info.rect.top) {
     ReadBeneath(s, POINT{s.info.rect.left, s.info.rect.top});
   }
+  // Composed a band of rows at a time into one band-sized buffer, and the area shown once all
+  // its bands are in the pixmap.
   const int width = area.right - area.left;
-  const int height = area.bottom - area.top;
+  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(s.width) * 4;
   Frame blend;
   blend.width = width;
-  blend.height = height;
-  blend.bgra.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(PixelOf(&blend, 0, y), s.beneath.PixelAt(area.left, area.top + y),
-                static_cast<std::size_t>(width) * 4);
-  }
-  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(s.width) * 4;
-  SurfaceView own{s.own.data() + area.top * stride + static_cast<std::ptrdiff_t>(area.left) * 4,
-                  stride, width, height};
+  blend.bgra.resize(static_cast<std::size_t>(width) *
+                    static_cast<std::size_t>(std::min<LONG>(kBandRows, area.bottom - area.top)) *
+                    4);
   // The window system's own rule for a layered window over what lies below it; the colour key
   // is not the blend's (the shape cuts it).
   PresentMode mode = s.mode;
   mode.colorKey = false;
-  ComposeWindow(&blend, POINT{0, 0}, own, mode);
-  PutPixels(s, blend.bgra.data(), static_cast<std::ptrdiff_t>(width) * 4, area);
+  for (int bandTop = area.top; bandTop < area.bottom; bandTop += kBandRows) {
+    const int rows = std::min<int>(kBandRows, area.bottom - bandTop);
+    blend.height = rows;
+    for (int y = 0; y < rows; ++y) {
+      std::memcpy(PixelOf(&blend, 0, y), s.beneath.PixelAt(area.left, bandTop + y),
+                  static_cast<std::size_t>(width) * 4);
+    }
+    SurfaceView own{s.own.data() + bandTop * stride + static_cast<std::ptrdiff_t>(area.left) * 4,
+                    stride, width, rows};
+    ComposeWindow(&blend, POINT{0, 0}, own, mode);
+    WritePixmap(s, blend.bgra.data(), static_cast<std::ptrdiff_t>(width) * 4,
+                RECT{area.left, bandTop, area.right, bandTop + rows});
+  }
+  ShowArea(s, area);
 }
 
 // The window's own pixels shown again in full: blended when the display blends, else as they

@@ -69,6 +69,12 @@ void X11Display::MakePixmap(Shown& s, int width, int height) {
 // Pixels into the window's pixmap at `area` (window coordinates), `first` being the area's
 // top-left pixel, and the area shown anew.
 void X11Display::PutPixels(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area) {
+  WritePixmap(s, first, stride, area);
+  ShowArea(s, area);
+}
+
+// Pixels into the window's pixmap at `area`, not yet shown.
+void X11Display::WritePixmap(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area) {
   if (area.left >= area.right || area.top >= area.bottom) return;
   const auto width = static_cast<unsigned>(area.right - area.left);
   const auto height = static_cast<unsigned>(area.bottom - area.top);
@@ -83,8 +89,13 @@ void X11Display::PutPixels(Shown& s, const BYTE* first, std::ptrdiff_t stride, c
     image->data = nullptr;  // the caller's pixels
     XDestroyImage(image);
   }
-  // The background pixmap changed: show the new part.
-  XClearArea(m_x, s.window, area.left, area.top, width, height, False);
+}
+
+// The background pixmap changed at `area`: the window shows that part anew.
+void X11Display::ShowArea(Shown& s, const RECT& area) {
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  XClearArea(m_x, s.window, area.left, area.top, static_cast<unsigned>(area.right - area.left),
+             static_cast<unsigned>(area.bottom - area.top), False);
 }
 
 void X11Display::Create(Shown& s, int width, int height, bool argb) {

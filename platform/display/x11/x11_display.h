@@ -126,6 +126,8 @@ class X11Display : public Display {
   int DepthOf(bool argb) const;
   void MakePixmap(Shown& s, int width, int height);
   void PutPixels(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area);
+  void WritePixmap(Shown& s, const BYTE* first, std::ptrdiff_t stride, const RECT& area);
+  void ShowArea(Shown& s, const RECT& area);
   bool Blends(const Shown& s) const;
   void ReadBeneath(Shown& s, POINT at);
   bool ReadRootPicture(POINT at, Frame* beneath);
