@@ -68,6 +68,7 @@ class LinuxHost : public Host {
   std::filesystem::path m_root;
   std::optional<std::string> m_systemBus;   // the bus address; none under a fake root
   std::optional<std::string> m_sessionBus;  // likewise, the user's session bus
+  BusLiveness m_systemBusLiveness;          // shared by logind's questions and UPower's watch
   LogindBus m_logind;
   std::unique_ptr<UPowerWatch> m_upower;
   bool m_upowerRefused = false;

@@ -2,7 +2,8 @@
 // on the system bus when it answers (its connection joins the message loop's wait, so a change
 // wakes an idle loop at once), else the power-supply files, read again at most once a second.
 // The connection is made when the first window appears, not at start-up, and is bounded as
-// logind's questions are; UPower that does not answer then is not asked again.
+// logind's questions are; UPower that does not answer then is not asked again, nor is a bus on
+// which logind's question already ran out of time.
 #include <utility>
 
 #include "linux/host.h"
@@ -17,7 +18,7 @@ constexpr std::uint64_t kPowerFileRecheckMs = 1000;
 
 void LinuxHost::StartPowerWatch() {
   if (m_upower == nullptr && !m_upowerRefused && m_systemBus) {
-    m_upower = UPowerWatch::Connect(*m_systemBus);
+    m_upower = UPowerWatch::Connect(*m_systemBus, m_systemBusLiveness);
     m_upowerRefused = m_upower == nullptr;
   }
   m_powerReadMs = NowMs();
