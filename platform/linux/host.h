@@ -41,7 +41,7 @@ class LinuxHost : public Host {
   bool InputDesktopOpenable() override;
   bool HoldsShutdownPrivilege() override;
   bool Is64BitKernel() override;
-  std::optional<std::vector<DeviceRecord>> SystemDevices() override;
+  std::shared_ptr<const std::vector<DeviceRecord>> SystemDevices() override;
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   DWORD Perform(const Effect& effect) override;
   // The X server DISPLAY names, or a headless screen (display/choose.h).

@@ -106,8 +106,10 @@ class Host {
   // Whether the kernel is 64-bit (IsWow64Process is true for a 32-bit process on it).
   virtual bool Is64BitKernel() = 0;
 
-  // Present devices of the system device class; empty when the list is not available.
-  virtual std::optional<std::vector<DeviceRecord>> SystemDevices() = 0;
+  // Present devices of the system device class, as a snapshot that later walks do not change
+  // (a walk over unchanged devices may hand out the same one); null when the list is not
+  // available.
+  virtual std::shared_ptr<const std::vector<DeviceRecord>> SystemDevices() = 0;
   // Opens a device file named by its device name ("QVNACPI" for "\\.\QVNACPI"); null with
   // *error set when nothing answers there.
   virtual std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) = 0;
