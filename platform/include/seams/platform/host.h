@@ -44,10 +44,13 @@ class DeviceEndpoint {
 
 // What the message loop's wait also includes while the power status is watched: a descriptor
 // that becomes readable when the status may have changed (-1 for none), and the longest the wait
-// may last before the status is worth reading again (empty: no bound).
+// may last before the status is worth reading again (empty: no bound). A reading that is only
+// worth doing now and then may come up to `lateMs` after recheckMs, so that it rides on a
+// window timer that wakes the loop then, rather than waking an idle program of its own.
 struct PowerWakeSources {
   int fd = -1;
   std::optional<std::uint64_t> recheckMs;
+  std::uint64_t lateMs = 0;
 };
 
 // Something the process did to the world outside it, reported rather than carried out unless
