@@ -44,6 +44,13 @@ struct Picture {
   std::vector<BYTE> bytes;
 };
 
+// The shape of a whole picture, scanned at once.
+std::vector<ShapeRect> SolidRects(const SurfaceView& pixels, const PresentMode& mode) {
+  SolidShape shape;
+  shape.Update(pixels, mode, RECT{0, 0, pixels.width, pixels.height});
+  return shape.Rects();
+}
+
 TEST(X11Shape, SolidRectsCutSeeThroughPixelsByTheModeAndMergeEqualRows) {
   PresentMode alpha;
   alpha.perPixelAlpha = true;

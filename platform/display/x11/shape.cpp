@@ -100,10 +100,4 @@ void SolidShape::MakeRects() {
   }
 }
 
-std::vector<ShapeRect> SolidRects(const SurfaceView& pixels, const PresentMode& mode) {
-  SolidShape shape;
-  shape.Update(pixels, mode, RECT{0, 0, pixels.width, pixels.height});
-  return shape.Rects();
-}
-
 }  // namespace platform

@@ -54,7 +54,4 @@ class SolidShape {
   std::vector<ShapeRect> m_rects;
 };
 
-// The solid pixels of `pixels` as SolidShape::Rects gives them.
-std::vector<ShapeRect> SolidRects(const SurfaceView& pixels, const PresentMode& mode);
-
 }  // namespace platform
