@@ -1,7 +1,10 @@
 // The cost of loading the option dialog's texts: one LoadLabels (the registry's installation
-// folder, then six lookups in the language file) against a UTF-16 language file of 1, 20 or 200
-// languages, as a ratio to reading the same file's bytes once. The interface language is the
-// file's last section. Every iteration after the first finds both files unchanged.
+// folder, then six lookups in the language file) against a UTF-16 language file of 1, 20, 200 or
+// 2 000 languages (the last some 680 KB, above the size of a small file for the profile
+// reader's store), as a ratio to reading the same file's bytes once. The interface language is
+// the file's last section. In BM_LoadLabels every iteration after the first finds both files
+// unchanged; in BM_LoadLabelsNewVersion the language file is a new version (a new modification
+// time) at each iteration, so each LoadLabels has to read it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -154,7 +157,7 @@ std::size_t ReadBytesOnce(const std::filesystem::path& path, std::string& buffer
   return got;
 }
 
-void BM_LoadLabels(benchmark::State& state) {
+void LoadLabelsOf(benchmark::State& state, bool newVersionEachTime) {
   platform::ScriptedHost host;
   platform::ScopedHost scope(host);
   host.WriteRegistry(
@@ -172,7 +175,13 @@ void BM_LoadLabels(benchmark::State& state) {
   LabelSet labels;
   std::string buffer(file.size() + 1, '\0');
   bench::RatioSamples samples;
+  // Times a second apart, in the past, so that each version is one the reader may keep.
+  auto modified = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
   for (auto _ : state) {
+    if (newVersionEachTime) {
+      modified += std::chrono::seconds(1);
+      std::filesystem::last_write_time(path, modified);
+    }
     const auto t0 = bench::Clock::now();
     LoadLabels(labels);
     const auto t1 = bench::Clock::now();
@@ -188,7 +197,14 @@ void BM_LoadLabels(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(file.size());
   samples.Report(state, "ratio_to_read");
 }
-BENCHMARK(BM_LoadLabels)->Arg(1)->Arg(20)->Arg(200)->UseManualTime();
+void BM_LoadLabels(benchmark::State& state) {
+  LoadLabelsOf(state, false);
+}
+void BM_LoadLabelsNewVersion(benchmark::State& state) {
+  LoadLabelsOf(state, true);
+}
+BENCHMARK(BM_LoadLabels)->Arg(1)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime();
+BENCHMARK(BM_LoadLabelsNewVersion)->Arg(200)->Arg(2000)->UseManualTime();
 
 }  // namespace
 

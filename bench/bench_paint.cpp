@@ -4,7 +4,12 @@
 //    UpdateLayeredWindow (726 x 179 x 4 bytes), and at 200 % (192 dpi), where the picture is
 //    drawn twice as large through the bicubic filter (1452 x 358 x 4 bytes);
 //  - the four buttons' DrawItem with their captions, through WM_PAINT (4 x 178 x 66 x 4 bytes);
-//  - one compose of the 1920 x 1080 headless screen with the popup on it.
+//  - one compose of the 1920 x 1080 headless screen with the popup on it;
+//  - a navigation key's repaint on the headless screen: HighlightChoice moving between two
+//    buttons, then the paints it asks for, up to the display's present; and the whole key
+//    (Right, then Left) through the queue and the pre-translation that moves the focus (both
+//    against 2 x 178 x 66 x 4 bytes: the two faces that change). bench_x11_keys measures the
+//    same on an X server.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,6 +21,7 @@
 #include "platform/scripted_host.h"
 #include "popup/CBkDlg.h"
 #include "popup/CFDlg.h"
+#include "run_queue.h"
 
 namespace {
 
@@ -106,6 +112,39 @@ void BM_ComposeScreen(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ComposeScreen)->UseManualTime();
+
+void BM_HighlightChoice(benchmark::State& state) {
+  WithOpenPopup(state, [&](CBkDlg& popup) {
+    auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
+    MenuChoice choice = kChoiceSleep;
+    RatioToCopy(
+        state, 2u * 178u * 66u * 4u,
+        [&] {
+          choice = choice == kChoiceSleep ? kChoiceHibernate : kChoiceSleep;
+          dialog->HighlightChoice(choice);
+          bench::RunQueueAndPresent();
+        },
+        "ratio_to_faces_copy");
+  });
+}
+BENCHMARK(BM_HighlightChoice)->UseManualTime();
+
+void BM_NavigationKey(benchmark::State& state) {
+  WithOpenPopup(state, [&](CBkDlg&) {
+    bool right = true;
+    RatioToCopy(
+        state, 2u * 178u * 66u * 4u,
+        [&] {
+          const WPARAM key = right ? VK_RIGHT : VK_LEFT;
+          right = !right;
+          ::PostMessageW(::GetFocus(), WM_KEYDOWN, key, 1);
+          ::PostMessageW(::GetFocus(), WM_KEYUP, key, 1 | (3u << 30));
+          bench::RunQueueAndPresent();
+        },
+        "ratio_to_faces_copy");
+  });
+}
+BENCHMARK(BM_NavigationKey)->UseManualTime();
 
 }  // namespace
 

@@ -100,7 +100,16 @@ PrivateBus::PrivateBus() {
   m_address = text.substr(0, end);
 }
 
+void PrivateBus::Stop() {
+  if (m_pid > 0 && kill(m_pid, SIGSTOP) == 0) m_stopped = true;
+}
+
+void PrivateBus::Resume() {
+  if (m_pid > 0 && m_stopped && kill(m_pid, SIGCONT) == 0) m_stopped = false;
+}
+
 PrivateBus::~PrivateBus() {
+  Resume();  // a stopped daemon would keep SIGTERM pending
   if (m_pid > 0) {
     kill(m_pid, SIGTERM);
     while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {

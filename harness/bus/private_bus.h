@@ -21,11 +21,17 @@ class PrivateBus {
   const std::string& Address() const { return m_address; }
   const std::string& Error() const { return m_error; }
 
+  // Stops the daemon with SIGSTOP, as a hung bus is: connections queue at its socket and
+  // nothing is answered; Resume lets it go on. The destructor resumes a stopped daemon first.
+  void Stop();
+  void Resume();
+
  private:
   std::filesystem::path m_dir;
   pid_t m_pid = -1;
   std::string m_address;
   std::string m_error;
+  bool m_stopped = false;
 };
 
 }  // namespace harness

@@ -28,7 +28,7 @@ class SampleMachineHost : public platform::ScriptedHost {
   std::optional<platform::PowerButtonPolicy> PowerButtonActions() override {
     return m_linux.PowerButtonActions();
   }
-  std::optional<std::vector<platform::DeviceRecord>> SystemDevices() override {
+  std::shared_ptr<const std::vector<platform::DeviceRecord>> SystemDevices() override {
     return m_linux.SystemDevices();
   }
   std::unique_ptr<platform::DeviceEndpoint> OpenDevice(std::u16string_view name,

@@ -5,8 +5,10 @@
 //    keeping its size and times; such a version is used once and not kept, so the next use reads
 //    the file again (the "racy" case of any cache keyed by file times). This relies on the file
 //    system keeping times as fine as the clock's tick, as ext4, XFS, Btrfs and tmpfs do.
-//  - Only small files are kept (kMaxKeptBytes), and only the few most recently used
-//    (kMaxEntries), so a large or hostile file costs memory only while it is used.
+//  - Only the few most recently used versions are kept (kMaxEntries), and of those only one of
+//    a file above kMaxSmallBytes: a large or hostile file is still read once for all the keys a
+//    program reads from it (not once per key), while the memory held stays bounded by one large
+//    file's worth, the memory that reading it took anyway.
 #include "kernel/file_cache.h"
 
 #include <time.h>
@@ -17,7 +19,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxEntries = 4;
-constexpr std::size_t kMaxKeptBytes = 256 * 1024;
+constexpr std::size_t kMaxSmallBytes = 256 * 1024;
 
 struct Instant {
   std::int64_t seconds;
@@ -50,8 +52,8 @@ std::shared_ptr<const void> FileCacheStore::Get(const std::filesystem::path& pat
   }
   std::shared_ptr<const void> made = make(bytes);
   const bool settled = Instant{version.modifiedSeconds, version.modifiedNanoseconds} < readStart;
-  if (settled && bytes.size() <= kMaxKeptBytes && made != nullptr) {
-    Keep(Entry{key, version, made});
+  if (settled && made != nullptr) {
+    Keep(Entry{key, version, made, bytes.size() > kMaxSmallBytes});
   } else {
     Drop(key);
   }
@@ -74,7 +76,8 @@ std::shared_ptr<const void> FileCacheStore::Kept(const std::string& path) {
 
 void FileCacheStore::Keep(Entry entry) {
   std::lock_guard guard(m_lock);
-  std::erase_if(m_entries, [&](const Entry& e) { return e.path == entry.path; });
+  std::erase_if(m_entries,
+                [&](const Entry& e) { return e.path == entry.path || (e.large && entry.large); });
   m_entries.insert(m_entries.begin(), std::move(entry));
   if (m_entries.size() > kMaxEntries) m_entries.pop_back();
 }

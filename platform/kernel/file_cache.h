@@ -35,6 +35,7 @@ class FileCacheStore {
     std::string path;
     FileVersion version;
     std::shared_ptr<const void> made;
+    bool large;  // made from more bytes than a small file has
   };
 
   std::shared_ptr<const void> Kept(const std::string& path);

@@ -4,7 +4,7 @@
 //
 // As the platform keeps the profile it read in memory, the decoded and indexed text of a file is
 // kept per version of the file (kernel/file_cache.h): a program that reads six keys reads the
-// file once, and a file that has changed is read again on its next use.
+// file once, however large it is, and a file that has changed is read again on its next use.
 //
 // The reader looks at no more than the first kMaxProfileBytes bytes of a file; the rest is
 // ignored as if the file ended there. Language and settings files are a few KiB, and the cap

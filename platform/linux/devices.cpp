@@ -9,16 +9,25 @@
 // uid is "ACPI\PNP0C14\1". Entries are listed in name order so every walk meets them in the same
 // order. No folder: the list is not available.
 //
-// The folder is listed on every walk, so a device that comes or goes is seen at once. A
-// device's attributes are fixed while it is present: sysfs makes a new entry, with a new inode
-// number, for a device that is added again. So they are read only for an entry that is new
-// since the previous walk, one whose name or inode number (as the listing itself gives it, with
-// no further call per entry) was not there; a walk over unchanged devices costs the listing
-// alone. The platform's device manager likewise answers from its tree in memory, not from the
-// devices.
+// A device that comes or goes is seen at the next walk. The folder is listed again only when it
+// may have changed: its identity and its modification and change times (one stat) are those of
+// the previous listing, and that listing was settled, so a walk over unchanged devices costs one
+// stat, whatever their number. A listing is settled when the folder's modification time was
+// already in the past (on the coarse clock the file system stamps with) when the listing began:
+// a change within that clock tick could otherwise keep the times. sysfs does not move a
+// folder's times when an entry comes or goes, so there every walk lists the folder. A device's
+// attributes are fixed while it is present: sysfs makes a new entry, with a new inode number,
+// for a device that is added again. So they are read only for an entry that is new since the
+// previous listing, one whose name or inode number (as the listing itself gives it, with no
+// further call per entry) was not there. The platform's device manager likewise answers from
+// its tree in memory, not from the devices.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/utsname.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "linux/host.h"
 #include "kernel/utf.h"
+#include "linux/host.h"
 
 namespace platform {
 namespace {
@@ -46,11 +55,39 @@ struct KnownDevice {
   std::u16string instanceId;
 };
 
-// The devices of the latest walk in name order, for the folder that walk listed.
+// What one stat tells of a folder: which folder it is and when it last changed.
+struct FolderVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameVersion(const FolderVersion& a, const FolderVersion& b) {
+  return a.device == b.device && a.inode == b.inode && SameTime(a.modified, b.modified) &&
+         SameTime(a.changed, b.changed);
+}
+
+bool StatFolder(const std::string& path, FolderVersion* version) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  *version = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+// The devices of the latest listing in name order, for the folder it listed, and the folder's
+// version then; `trusted` when a walk that finds the same version may answer from it.
 struct KnownDevices {
   std::mutex lock;
   std::string folder;
+  FolderVersion version;
+  bool trusted = false;
   std::vector<KnownDevice> devices;
+  std::shared_ptr<const std::vector<DeviceRecord>> records;  // what the listing gave
 };
 
 KnownDevices& TheKnownDevices() {
@@ -119,26 +156,41 @@ bool LinuxHost::Is64BitKernel() {
   return machine.find("64") != std::string::npos || machine == "s390x";
 }
 
-std::optional<std::vector<DeviceRecord>> LinuxHost::SystemDevices() {
+std::shared_ptr<const std::vector<DeviceRecord>> LinuxHost::SystemDevices() {
   const std::string folderPath = (m_root / "sys/bus/acpi/devices").string();
+  KnownDevices& known = TheKnownDevices();
+  std::lock_guard guard(known.lock);
+
+  timespec listStart{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &listStart);
+  FolderVersion version;
+  if (!StatFolder(folderPath, &version)) return nullptr;
+  if (known.trusted && known.folder == folderPath && SameVersion(known.version, version)) {
+    return known.records;
+  }
+
   DIR* folder = ::opendir(folderPath.c_str());
-  if (folder == nullptr) return std::nullopt;
+  if (folder == nullptr) return nullptr;
   std::vector<Entry> entries;
   if (!ListFolder(folder, &entries)) {
     ::closedir(folder);
-    return std::nullopt;
+    return nullptr;
   }
   const int folderFd = ::dirfd(folder);
+  struct statfs fileSystem {};
+  const bool sysfs = ::fstatfs(folderFd, &fileSystem) != 0 || fileSystem.f_type == SYSFS_MAGIC;
 
-  KnownDevices& known = TheKnownDevices();
-  std::lock_guard guard(known.lock);
   std::vector<KnownDevice> previous;
   if (known.folder == folderPath) previous = std::move(known.devices);
   known.folder = folderPath;
+  known.version = version;
+  known.trusted = !sysfs && (version.modified.tv_sec < listStart.tv_sec ||
+                             (version.modified.tv_sec == listStart.tv_sec &&
+                              version.modified.tv_nsec < listStart.tv_nsec));
   known.devices.clear();
   known.devices.reserve(entries.size());
-  std::vector<DeviceRecord> devices;
-  devices.reserve(entries.size());
+  auto devices = std::make_shared<std::vector<DeviceRecord>>();
+  devices->reserve(entries.size());
   // Both lists are in name order: one pass pairs each entry with the device of its name.
   auto before = previous.begin();
   for (Entry& entry : entries) {
@@ -146,10 +198,11 @@ std::optional<std::vector<DeviceRecord>> LinuxHost::SystemDevices() {
     const bool same = before != previous.end() && before->entry.name == entry.name &&
                       before->entry.inode == entry.inode;
     std::u16string id = same ? std::move(before->instanceId) : ReadInstanceId(folderFd, entry.name);
-    devices.push_back({u"ACPI", id});
+    devices->push_back({u"ACPI", id});
     known.devices.push_back({std::move(entry), std::move(id)});
   }
   ::closedir(folder);
+  known.records = devices;
   return devices;
 }
 

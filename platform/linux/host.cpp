@@ -34,7 +34,7 @@ LinuxHost::LinuxHost()
     : m_root(FileRootSetting()),
       m_systemBus(BusSetting("PLATFORM_SYSTEM_BUS", m_root)),
       m_sessionBus(BusSetting("PLATFORM_SESSION_BUS", m_root)),
-      m_logind(m_systemBus) {}
+      m_logind(m_systemBus, m_systemBusLiveness) {}
 
 LinuxHost::~LinuxHost() {
   if (m_idleInhibitor >= 0) ::close(m_idleInhibitor);

@@ -41,7 +41,7 @@ class LinuxHost : public Host {
   bool InputDesktopOpenable() override;
   bool HoldsShutdownPrivilege() override;
   bool Is64BitKernel() override;
-  std::optional<std::vector<DeviceRecord>> SystemDevices() override;
+  std::shared_ptr<const std::vector<DeviceRecord>> SystemDevices() override;
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   DWORD Perform(const Effect& effect) override;
   // The X server DISPLAY names, or a headless screen (display/choose.h).
@@ -68,6 +68,7 @@ class LinuxHost : public Host {
   std::filesystem::path m_root;
   std::optional<std::string> m_systemBus;   // the bus address; none under a fake root
   std::optional<std::string> m_sessionBus;  // likewise, the user's session bus
+  BusLiveness m_systemBusLiveness;          // shared by logind's questions and UPower's watch
   LogindBus m_logind;
   std::unique_ptr<UPowerWatch> m_upower;
   bool m_upowerRefused = false;

@@ -42,11 +42,12 @@ class LogindBus::Question {
  public:
   enum class Result { kAnswered, kLogindError, kFailed };
 
-  Question(const std::optional<std::string>& address, std::atomic<bool>& timedOut)
+  Question(const std::optional<std::string>& address, BusLiveness& liveness,
+           std::atomic<bool>& timedOut)
       : m_timedOut(timedOut), m_deadlineUs(MonotonicUs() + std::uint64_t{kBusBudgetMs} * 1000) {
     if (!address || m_timedOut) return;
     BusFailure failure = BusFailure::kNone;
-    m_bus = ConnectBus(*address, m_deadlineUs, &failure);
+    m_bus = liveness.Connect(*address, m_deadlineUs, &failure);
     if (failure == BusFailure::kTimedOut) m_timedOut = true;
   }
   ~Question() { Close(); }
@@ -203,7 +204,7 @@ class LogindBus::Question {
 };
 
 LogindAnswer<std::string> LogindBus::HandlePowerKey() {
-  Question question(m_address, m_timedOut);
+  Question question(m_address, m_liveness, m_timedOut);
   std::string value;
   if (!question.Connected() || question.StringProperty(kManagerPath, kManager, "HandlePowerKey",
                                                        &value) != Question::Result::kAnswered) {
@@ -213,7 +214,7 @@ LogindAnswer<std::string> LogindBus::HandlePowerKey() {
 }
 
 LogindAnswer<LogindBusSession> LogindBus::SessionOfProcess() {
-  Question question(m_address, m_timedOut);
+  Question question(m_address, m_liveness, m_timedOut);
   if (!question.Connected()) return {};
   std::string path;
   Question::Result result =
@@ -228,7 +229,7 @@ LogindAnswer<LogindBusSession> LogindBus::SessionOfProcess() {
 }
 
 LogindAnswer<LogindBusSession> LogindBus::SessionById(std::string_view id) {
-  Question question(m_address, m_timedOut);
+  Question question(m_address, m_liveness, m_timedOut);
   if (!question.Connected()) return {};
   std::string path;
   const Question::Result result = question.SessionPathById(std::string(id), &path);
@@ -238,7 +239,7 @@ LogindAnswer<LogindBusSession> LogindBus::SessionById(std::string_view id) {
 }
 
 int LogindBus::InhibitIdle(const std::string& who, const std::string& why) {
-  Question question(m_address, m_timedOut);
+  Question question(m_address, m_liveness, m_timedOut);
   int fd = -1;
   if (!question.Connected() ||
       question.Inhibit("idle", who, why, &fd) != Question::Result::kAnswered) {
@@ -249,8 +250,10 @@ int LogindBus::InhibitIdle(const std::string& who, const std::string& why) {
 
 PowerRequestOutcome LogindBus::RequestPowerAction(const char* method) {
   if (!m_address) return {PowerRequestOutcome::kNoLogind, "no system bus to ask"};
-  if (m_timedOut) return {PowerRequestOutcome::kNoLogind, "the system bus did not answer in time"};
-  Question question(m_address, m_timedOut);
+  if (m_timedOut || m_liveness.Dead()) {
+    return {PowerRequestOutcome::kNoLogind, "the system bus did not answer in time"};
+  }
+  Question question(m_address, m_liveness, m_timedOut);
   if (!question.Connected()) {
     return {PowerRequestOutcome::kNoLogind, "the system bus could not be reached"};
   }

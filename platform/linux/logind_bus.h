@@ -1,8 +1,9 @@
 // Asking the running logind over D-Bus: the manager's HandlePowerKey, the state of a session, an
 // idle inhibitor, and the power actions themselves (Suspend, Hibernate, PowerOff).
 // Every question opens its own connection and gets kBusBudgetMs in all, connection included, so
-// a bus that hangs cannot hold the caller; once a question has run out of time the bus is not
-// asked again, and the callers read logind's files instead.
+// a bus that hangs cannot hold the caller; once a question has run out of time logind is not
+// asked again, and the callers read logind's files instead. The bus's liveness is shared with
+// the other services asked on it (UPower), so a bus that hangs costs one budget in all.
 #pragma once
 
 #include <atomic>
@@ -40,8 +41,10 @@ struct LogindBusSession {
 class LogindBus {
  public:
   // `address` is the D-Bus address of the system bus to ask ("unix:path=..."); an empty text
-  // means the machine's own system bus; no value means no bus at all.
-  explicit LogindBus(std::optional<std::string> address) : m_address(std::move(address)) {}
+  // means the machine's own system bus; no value means no bus at all. `liveness` is that bus's,
+  // shared with the other services asked on it.
+  LogindBus(std::optional<std::string> address, BusLiveness& liveness)
+      : m_address(std::move(address)), m_liveness(liveness) {}
 
   // org.freedesktop.login1.Manager's HandlePowerKey ("poweroff", "suspend", ...).
   LogindAnswer<std::string> HandlePowerKey();
@@ -62,6 +65,7 @@ class LogindBus {
   class Question;
 
   std::optional<std::string> m_address;
+  BusLiveness& m_liveness;
   std::atomic<bool> m_timedOut{false};
 };
 

@@ -1,8 +1,10 @@
 // The Linux host's watch of the power status while the process has a top-level window: UPower
 // on the system bus when it answers (its connection joins the message loop's wait, so a change
-// wakes an idle loop at once), else the power-supply files, read again at most once a second.
+// wakes an idle loop at once), else the power-supply files, read again at most once a second,
+// and no later than two seconds after the last reading.
 // The connection is made when the first window appears, not at start-up, and is bounded as
-// logind's questions are; UPower that does not answer then is not asked again.
+// logind's questions are; UPower that does not answer then is not asked again, nor is a bus on
+// which logind's question already ran out of time.
 #include <utility>
 
 #include "linux/host.h"
@@ -17,7 +19,7 @@ constexpr std::uint64_t kPowerFileRecheckMs = 1000;
 
 void LinuxHost::StartPowerWatch() {
   if (m_upower == nullptr && !m_upowerRefused && m_systemBus) {
-    m_upower = UPowerWatch::Connect(*m_systemBus);
+    m_upower = UPowerWatch::Connect(*m_systemBus, m_systemBusLiveness);
     m_upowerRefused = m_upower == nullptr;
   }
   m_powerReadMs = NowMs();
@@ -44,7 +46,9 @@ PowerWakeSources LinuxHost::PowerWake() {
   }
   const std::uint64_t now = NowMs();
   const std::uint64_t due = m_powerReadMs + kPowerFileRecheckMs;
-  return {-1, due > now ? due - now : 0};
+  // A window timer due within another period reads them instead (PowerStatusMayHaveChanged
+  // looks after every wait), so a program with a timer of its own is not woken for them.
+  return {-1, due > now ? due - now : 0, kPowerFileRecheckMs};
 }
 
 bool LinuxHost::PowerStatusMayHaveChanged() {

@@ -53,4 +53,15 @@ sd_bus* ConnectBus(const std::string& address, std::uint64_t deadlineUs, BusFail
   return bus;
 }
 
+sd_bus* BusLiveness::Connect(const std::string& address, std::uint64_t deadlineUs,
+                             BusFailure* failure) {
+  if (m_dead) {
+    *failure = BusFailure::kTimedOut;
+    return nullptr;
+  }
+  sd_bus* bus = ConnectBus(address, deadlineUs, failure);
+  if (*failure == BusFailure::kTimedOut) m_dead = true;
+  return bus;
+}
+
 }  // namespace platform

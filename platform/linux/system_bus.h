@@ -3,6 +3,7 @@
 // sd-bus's own waits are unbounded while it connects, so the connection is driven here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,5 +28,22 @@ enum class BusFailure { kNone, kRefused, kTimedOut };
 // when it does not open in time.
 sd_bus* ConnectBus(const std::string& address, std::uint64_t deadlineUs, BusFailure* failure,
                    bool sessionBus = false);
+
+// What the process has learnt of one bus that several services are asked on. A bus that has
+// once let a connection run out of time (its daemon hangs: authentication and Hello never come)
+// counts as dead from then on, so it costs one budget in all, not one per service asked. A
+// service that hangs on a bus that answers does not make the bus dead: only the connection's
+// own wait does, and a live bus takes a connection in well under the budget, so no answer is
+// lost where the bus is alive.
+class BusLiveness {
+ public:
+  bool Dead() const { return m_dead; }
+  // ConnectBus, unless the bus is dead (then null at once, *failure kTimedOut); a connection
+  // that runs out of time marks it dead.
+  sd_bus* Connect(const std::string& address, std::uint64_t deadlineUs, BusFailure* failure);
+
+ private:
+  std::atomic<bool> m_dead{false};
+};
 
 }  // namespace platform

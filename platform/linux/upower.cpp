@@ -65,10 +65,11 @@ struct UPowerWatch::Signals {
   }
 };
 
-std::unique_ptr<UPowerWatch> UPowerWatch::Connect(const std::string& address) {
+std::unique_ptr<UPowerWatch> UPowerWatch::Connect(const std::string& address,
+                                                  BusLiveness& liveness) {
   const std::uint64_t deadline = MonotonicUs() + std::uint64_t{kBusBudgetMs} * 1000;
   BusFailure failure = BusFailure::kNone;
-  sd_bus* bus = ConnectBus(address, deadline, &failure);
+  sd_bus* bus = liveness.Connect(address, deadline, &failure);
   if (bus == nullptr) return nullptr;
   std::unique_ptr<UPowerWatch> watch(new UPowerWatch(bus));
   const std::uint64_t now = MonotonicUs();

@@ -12,12 +12,14 @@ struct sd_bus_slot;
 
 namespace platform {
 
+class BusLiveness;
+
 class UPowerWatch {
  public:
   // Connects to the bus at `address` (empty: the machine's system bus), subscribes to UPower's
   // property changes and reads OnBattery, all within kBusBudgetMs; null when the bus or UPower
-  // does not answer in that time.
-  static std::unique_ptr<UPowerWatch> Connect(const std::string& address);
+  // does not answer in that time, and at once when `liveness` counts the bus as dead.
+  static std::unique_ptr<UPowerWatch> Connect(const std::string& address, BusLiveness& liveness);
   ~UPowerWatch();
   UPowerWatch(const UPowerWatch&) = delete;
   UPowerWatch& operator=(const UPowerWatch&) = delete;

@@ -14,8 +14,12 @@ namespace {
 // A snapshot of the host's devices taken when the set is made, as the platform's set is.
 class DeviceList : public KernelObject {
  public:
-  explicit DeviceList(std::vector<DeviceRecord> devices) : members(std::move(devices)) {}
-  std::vector<DeviceRecord> members;
+  explicit DeviceList(std::shared_ptr<const std::vector<DeviceRecord>> devices)
+      : members(*devices), m_devices(std::move(devices)) {}
+  const std::vector<DeviceRecord>& members;
+
+ private:
+  std::shared_ptr<const std::vector<DeviceRecord>> m_devices;  // holds `members`
 };
 
 // The member a SP_DEVINFO_DATA names: DevInst is the member's index plus one, so that zero
@@ -48,11 +52,11 @@ HDEVINFO SetupDiGetClassDevsW(const GUID* classGuid, LPCWSTR enumerator, HWND pa
     return INVALID_HANDLE_VALUE;
   }
   auto devices = platform::CurrentHost().SystemDevices();
-  if (!devices) {
+  if (devices == nullptr) {
     SetLastError(ERROR_GEN_FAILURE);
     return INVALID_HANDLE_VALUE;
   }
-  return platform::InsertHandle(std::make_unique<platform::DeviceList>(std::move(*devices)));
+  return platform::InsertHandle(std::make_unique<platform::DeviceList>(std::move(devices)));
 }
 
 BOOL SetupDiEnumDeviceInfo(HDEVINFO list, DWORD index, PSP_DEVINFO_DATA data) {

@@ -100,7 +100,9 @@ void WaitForHost() {
     // A change of power status wakes the wait too: through the host's descriptor, or by the
     // wait ending when the status is worth reading again.
     const PowerWakeSources power = PreparePowerWait();
-    if (power.recheckMs && (!timeout || *power.recheckMs < *timeout)) timeout = power.recheckMs;
+    if (power.recheckMs && (!timeout || *power.recheckMs + power.lateMs < *timeout)) {
+      timeout = power.recheckMs;
+    }
     Display& screen = CurrentHost().Screen();
     screen.SetWakeDescriptor(power.fd);
     std::vector<InputEvent> events = screen.WaitForEvents(timeout);

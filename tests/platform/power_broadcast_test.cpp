@@ -2,7 +2,8 @@
 // reaches every top-level window (owned ones too, children never), once per change of the line
 // status or of the battery's low or critical level, and only for changes while a top-level
 // window exists. The scripted host's status is changed from script steps, inside the loop's
-// wait, as a change comes on a real machine.
+// wait, as a change comes on a real machine. A status that is only worth reading now and then
+// is read when a window timer wakes the loop, not at a wake-up of its own.
 #include "user_test_support.h"
 
 namespace {
@@ -134,6 +135,61 @@ TEST_F(PowerBroadcastTest, AWindowDestroyedByTheBroadcastIsNotSentTo) {
   host.Then([this] { Status().ACLineStatus = AC_LINE_OFFLINE; });
   RunScript();
   EXPECT_EQ(Broadcasts(), (Lines{"front WM_POWERBROADCAST 10 0"}));
+}
+
+// A host whose status is worth reading again once a period, as the Linux host's power-supply
+// files are; it records when it read the status.
+class PeriodicStatusHost : public platform::ScriptedHost {
+ public:
+  static constexpr std::uint64_t kPeriodMs = 1000;
+  void StartPowerWatch() override { m_readMs = nowMs; }
+  platform::PowerWakeSources PowerWake() override {
+    const std::uint64_t due = m_readMs + kPeriodMs;
+    return {-1, due > nowMs ? due - nowMs : 0, kPeriodMs};
+  }
+  bool PowerStatusMayHaveChanged() override {
+    if (nowMs < m_readMs + kPeriodMs) return false;
+    m_readMs = nowMs;
+    reads.push_back(nowMs);
+    return true;
+  }
+  std::vector<std::uint64_t> reads;
+
+ private:
+  std::uint64_t m_readMs = 0;
+};
+
+TEST(PowerStatusRecheck, RidesOnAWindowTimerAndWakesAnIdleLoopOnlyWithoutOne) {
+  const struct {
+    const char* what;
+    UINT timerMs;  // 0: no window timer
+    int waits;
+    std::vector<std::uint64_t> wakes;  // after the window's creation
+    std::vector<std::uint64_t> reads;
+  } cases[] = {
+      {"a 300 ms timer", 300, 8, {300, 600, 900, 1200, 1500, 1800, 2100, 2400}, {1200, 2400}},
+      {"no timer", 0, 3, {1000, 2000, 3000}, {1000, 2000, 3000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PeriodicStatusHost host;
+    host.onScriptError = [](const std::string& message) { ADD_FAILURE() << message; };
+    platform::ScopedHost scope(host);
+    const std::uint64_t start = host.nowMs;
+    HWND w = MakeWindow("w", WS_POPUP, 0, 0, 10, 10);
+    if (c.timerMs != 0) SetTimer(w, 1, c.timerMs, nullptr);
+    std::vector<std::uint64_t> wakes;
+    for (int i = 0; i < c.waits; ++i) {
+      host.AdvanceToNextTimer().Then([&] { wakes.push_back(host.nowMs - start); });
+    }
+    host.Then([] { PostQuitMessage(0); });
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) DispatchMessageW(&m);
+    for (std::uint64_t& read : host.reads) read -= start;
+    EXPECT_EQ(wakes, c.wakes);
+    EXPECT_EQ(host.reads, c.reads);
+    DestroyWindow(w);
+  }
 }
 
 }  // namespace

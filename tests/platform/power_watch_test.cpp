@@ -3,9 +3,11 @@
 // idle message loop; without UPower (or without a bus, or with one that never answers), the
 // power-supply files of a fake machine, read again while a window exists. The fake machine's files
 // always say mains, so each broadcast shows where its status came from. Every wait ends on the
-// broadcast, or fails on a timer far beyond it.
+// broadcast, or fails on a timer far beyond it. A bus that hangs costs the first window one
+// budget in all, whichever service was asked on it first.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -167,6 +169,44 @@ TEST_F(PowerWatchOnLinux, UPowerThatDidNotAnswerInTimeIsNotAskedAgain) {
     DestroyWindow(user_test::MakeWindow(name, WS_POPUP, 0, 0, 10, 10));
   }
   EXPECT_EQ(silent.TakeConnections(), 1);
+}
+
+// The questions a popup asks before its first window (the power key, its session), then that
+// window, which starts the watch. Answers the line status while the window is shown.
+BYTE FirstWindow(LinuxHost& linux) {
+  ScopedHost scope(linux);
+  linux.PowerButtonActions();
+  linux.ActiveConsoleSessionId();
+  HWND w = user_test::MakeWindow("first", WS_POPUP, 0, 0, 10, 10);
+  const BYTE line = LineStatusNow();
+  DestroyWindow(w);
+  return line;
+}
+
+TEST_F(PowerWatchOnLinux, ABusOnWhichLogindRanOutOfTimeIsNotAskedForUPower) {
+  harness::SilentSocket silent(files.Root() / "silent");
+  ASSERT_TRUE(silent.Listening());
+  ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", silent.Address().c_str());
+  LinuxHost linux;
+  EXPECT_EQ(FirstWindow(linux), AC_LINE_ONLINE) << "the files' word";
+  EXPECT_EQ(silent.TakeConnections(), 1);
+}
+
+TEST_F(PowerWatchOnLinux, AStoppedBusDaemonHoldsTheFirstWindowForOneBudgetInAll) {
+  harness::PrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty()) << bus.Error();
+  ScopedEnv busAddress("PLATFORM_SYSTEM_BUS", bus.Address().c_str());
+  FakeUPower upower(bus.Address(), true);
+  ASSERT_TRUE(upower.Serving()) << upower.Error();
+  bus.Stop();
+  LinuxHost linux;
+  // Each question that waits on the stopped daemon waits its whole budget, so the span of the
+  // host's waits tells how many did.
+  const auto start = std::chrono::steady_clock::now();
+  const BYTE line = FirstWindow(linux);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::milliseconds(2 * kBusBudgetMs));
+  EXPECT_EQ(line, AC_LINE_ONLINE) << "the files' word, not UPower's";
 }
 
 }  // namespace

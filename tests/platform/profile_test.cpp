@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "kernel/utf.h"
@@ -217,16 +218,22 @@ TEST_F(ProfileTest, LooksNoFurtherThanTheFirstFourMebibytes) {
   EXPECT_EQ(Read(u"S", u"Late").text, u"dflt");
 }
 
-// The reader keeps a file's decoded text per version of the file. The file's times are set
-// an hour back, so every version is one the reader keeps, and each is read twice: once from the
-// file and once from what was kept.
+// The reader keeps a file's decoded text per version of the file, small or large. The file's
+// times are set an hour back, so every version is one the reader keeps, and each is read twice:
+// once from the file and once from what was kept.
 TEST_F(ProfileTest, AChangedFileIsReadAgainOnItsNextUse) {
   using namespace std::chrono_literals;
   const std::filesystem::path path = host.Root() / kIniFile;
   const auto anHourAgo = std::filesystem::file_time_type::clock::now() - 1h;
+  // A megabyte of comment lines after the key: a large file.
+  const std::string large = [] {
+    std::string lines;
+    while (lines.size() < 1024 * 1024) lines += "; " + std::string(1021, '-') + "\n";
+    return lines;
+  }();
   const struct {
     const char* name;
-    const char* bytes;  // null: the file is removed
+    std::optional<std::string> bytes;  // none: the file is removed
     std::filesystem::file_time_type modified;
     const char16_t* expected;
   } versions[] = {
@@ -234,14 +241,17 @@ TEST_F(ProfileTest, AChangedFileIsReadAgainOnItsNextUse) {
       {"same size, another time", "[S]\nK=two\n", anHourAgo + 1s, u"two"},
       {"another size, same time", "[S]\nK=three\n", anHourAgo + 1s, u"three"},
       {"same size, written now", "[S]\nK=four!\n", {}, u"four!"},
-      {"removed", nullptr, {}, u"dflt"},
+      {"large", "[S]\nK=five\n" + large, anHourAgo + 2s, u"five"},
+      {"large, same size, another time", "[S]\nK=six!\n" + large, anHourAgo + 3s, u"six!"},
+      {"large, same size, written now", "[S]\nK=7th!\n" + large, {}, u"7th!"},
+      {"removed", std::nullopt, {}, u"dflt"},
   };
   for (const auto& v : versions) {
     SCOPED_TRACE(v.name);
-    if (v.bytes == nullptr) {
+    if (!v.bytes) {
       std::filesystem::remove(path);
     } else {
-      Write(v.bytes);
+      Write(*v.bytes);
       if (v.modified != std::filesystem::file_time_type{}) {
         std::filesystem::last_write_time(path, v.modified);
       }

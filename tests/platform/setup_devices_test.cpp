@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
-#include "linux/host.h"
 #include "kernel/handle_table.h"
+#include "linux/host.h"
 #include "platform/scripted_host.h"
 #include "platform/win32.h"
 
@@ -211,7 +212,7 @@ TEST_F(LinuxAcpiDevices, ListsEachDeviceWithItsHidAndUidOrInstanceNumber) {
   Device("LNXSYSTM:00", "LNXSYSTM\n", "0\n");
   LinuxHost linux;
   auto devices = linux.SystemDevices();
-  ASSERT_TRUE(devices.has_value());
+  ASSERT_NE(devices, nullptr);
   std::vector<std::u16string> ids;
   for (const DeviceRecord& d : *devices) {
     EXPECT_EQ(d.enumerator, u"ACPI");
@@ -221,9 +222,13 @@ TEST_F(LinuxAcpiDevices, ListsEachDeviceWithItsHidAndUidOrInstanceNumber) {
                                               u"ACPI\\PNP0C14\\10", u"ACPI\\QVN0100\\0"}));
 }
 
-// The folder is listed on every walk; a device's hid and uid are read again only when its entry
-// is new (another name or inode).
+// A device's hid and uid are read again only when its entry is new (another name or inode).
+// The folder is listed again when its times say it may have changed: each step is walked twice,
+// once with the folder just changed (a listing the next walk may not answer from) and once with
+// its modification time then set back into the past (one it may), and every walk must see the
+// step's devices.
 TEST_F(LinuxAcpiDevices, SeesDevicesComeGoAndChangeAtTheNextWalk) {
+  using namespace std::chrono_literals;
   const std::filesystem::path folder = files.Root() / "sys/bus/acpi/devices";
   const struct {
     const char* name;
@@ -251,23 +256,29 @@ TEST_F(LinuxAcpiDevices, SeesDevicesComeGoAndChangeAtTheNextWalk) {
        [&] { std::filesystem::remove_all(folder / "LNXSYSTM:00"); },
        {u"ACPI\\PNP0C14\\AGAIN"}},
   };
-  LinuxHost linux;
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.change();
-    for (int walk = 0; walk < 2; ++walk) {
-      auto devices = linux.SystemDevices();
-      ASSERT_TRUE(devices.has_value());
-      std::vector<std::u16string> ids;
-      for (const DeviceRecord& d : *devices) ids.push_back(d.instanceId);
-      EXPECT_EQ(ids, step.ids);
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "times in the past" : "times now");
+    std::filesystem::remove_all(folder);
+    auto modified = std::filesystem::file_time_type::clock::now() - 1h;
+    LinuxHost linux;
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.change();
+      if (settled) std::filesystem::last_write_time(folder, modified += 1s);
+      for (int walk = 0; walk < 2; ++walk) {
+        auto devices = linux.SystemDevices();
+        ASSERT_NE(devices, nullptr);
+        std::vector<std::u16string> ids;
+        for (const DeviceRecord& d : *devices) ids.push_back(d.instanceId);
+        EXPECT_EQ(ids, step.ids);
+      }
     }
   }
 }
 
 TEST_F(LinuxAcpiDevices, NoAcpiFolderMeansNoDeviceList) {
   LinuxHost linux;
-  EXPECT_FALSE(linux.SystemDevices().has_value());
+  EXPECT_EQ(linux.SystemDevices(), nullptr);
 }
 
 }  // namespace

@@ -44,6 +44,13 @@ struct Picture {
   std::vector<BYTE> bytes;
 };
 
+// The shape of a whole picture, scanned at once.
+std::vector<ShapeRect> SolidRects(const SurfaceView& pixels, const PresentMode& mode) {
+  SolidShape shape;
+  shape.Update(pixels, mode, RECT{0, 0, pixels.width, pixels.height});
+  return shape.Rects();
+}
+
 TEST(X11Shape, SolidRectsCutSeeThroughPixelsByTheModeAndMergeEqualRows) {
   PresentMode alpha;
   alpha.perPixelAlpha = true;
@@ -98,6 +105,42 @@ TEST(X11Shape, ABandDoesNotSwallowARowBelowAGap) {
   // Rows 0 and 2 have the same runs, but the empty row 1 between them separates the bands.
   EXPECT_EQ(SolidRects(Picture({"#.#", "...", "#.#"}).View(), alpha),
             (std::vector<ShapeRect>{{0, 0, 1, 1}, {2, 0, 1, 1}, {0, 2, 1, 1}, {2, 2, 1, 1}}));
+}
+
+// New pixels in part of a window are scanned there alone; the shape must come out as a whole
+// scan of the new picture gives it, and say whether it changed.
+TEST(X11Shape, AChangedAreaIsScannedAloneAndGivesTheWholeScansShape) {
+  PresentMode key;
+  key.colorKey = true;
+  key.key = RGB(128, 128, 128);
+  const struct {
+    const char* name;
+    Picture before;
+    Picture after;
+    RECT dirty;
+  } cases[] = {
+      {"a hole inside a run", Picture({"#####", "#####"}), Picture({"#####", "##k##"}),
+       RECT{2, 1, 3, 2}},
+      {"a gap filled joins two runs", Picture({"##k##", "##k##"}), Picture({"#####", "##k##"}),
+       RECT{1, 0, 4, 1}},
+      {"runs cut at both edges of the area", Picture({"k###k", "#####"}),
+       Picture({"kk#kk", "#####"}), RECT{1, 0, 4, 1}},
+      {"a band split by a changed row", Picture({"###", "###", "###"}),
+       Picture({"###", "#k#", "###"}), RECT{0, 1, 3, 2}},
+      {"new colours, same shape", Picture({"#k#", "#k#"}), Picture({"+k+", "#k#"}),
+       RECT{0, 0, 3, 1}},
+      {"a new size is scanned whole", Picture({"##", "##"}), Picture({"#k#", "k#k"}),
+       RECT{0, 0, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidShape shape;
+    EXPECT_TRUE(shape.Update(c.before.View(), key, RECT{0, 0, 0, 0}));
+    const std::vector<ShapeRect> expected = SolidRects(c.after.View(), key);
+    EXPECT_EQ(shape.Update(c.after.View(), key, c.dirty),
+              expected != SolidRects(c.before.View(), key));
+    EXPECT_EQ(shape.Rects(), expected);
+  }
 }
 
 TEST(X11Keys, KeysymsBecomeTheVirtualKeysOfTheUnshiftedKey) {

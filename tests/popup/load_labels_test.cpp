@@ -1,9 +1,14 @@
 // The option dialog's texts: the installation folder from the registry, the section from the
 // interface language, the texts from the language file, and the English defaults wherever
-// something is missing, too long or broken.
+// something is missing, too long or broken. However large the language file, one load opens
+// it once.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -283,6 +288,62 @@ TEST_F(LoadLabelsTest, FolderTooLongForThePathBufferGivesNoLanguageFile) {
     WriteLanguageFile((folder + u"lan.inf").substr(0, 99), kGermanLanguageFile);
     host.uiLanguage = 0x0407;
     EXPECT_EQ(Load(), length == 92 ? kGerman : kDefaults);
+  }
+}
+
+// Counts the opens of one file as the kernel reports them (inotify), so the count is what the
+// reader did, whatever path it took to the file. Closes are watched too: the kernel folds an
+// event into the one before it when they are the same, and a close comes between two opens.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::filesystem::path& file)
+      : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_fd >= 0) inotify_add_watch(m_fd, file.c_str(), IN_OPEN | IN_CLOSE);
+  }
+  ~OpenCounter() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+
+  bool Watching() const { return m_fd >= 0; }
+  // The opens since the last call.
+  int Take() {
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_OPEN) ++opens;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int m_fd;
+};
+
+TEST_F(LoadLabelsTest, OneLoadOpensTheLanguageFileOnceHoweverLargeItIs) {
+  using namespace std::chrono_literals;
+  Install(u"C:\\Kavo\\");
+  host.uiLanguage = 0x0407;
+  const std::filesystem::path path = host.Root() / HostRelative(u"C:\\Kavo\\lan.inf");
+  // Comment lines of 2 KiB after the texts: 4 KiB, 300 KiB and 3 MiB of them.
+  const std::u16string filler = u";" + std::u16string(1021, u'-') + u"\r\n";
+  for (std::size_t lines : {2u, 150u, 1500u}) {
+    SCOPED_TRACE(lines);
+    std::u16string file = kGermanLanguageFile;
+    for (std::size_t i = 0; i < lines; ++i) file += filler;
+    WriteLanguageFile(u"C:\\Kavo\\lan.inf", file);
+    // Written a while ago: a version the reader may keep (a file written within the clock's
+    // tick is read again on each use, see kernel/file_cache.cpp).
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - 1h);
+    OpenCounter opens(path);
+    ASSERT_TRUE(opens.Watching());
+    EXPECT_EQ(Load(), kGerman);
+    EXPECT_EQ(opens.Take(), 1);
   }
 }
 

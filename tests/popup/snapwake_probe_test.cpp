@@ -17,7 +17,7 @@ using Bytes = std::vector<BYTE>;
 class CountingHost : public platform::ScriptedHost {
  public:
   int walks = 0;
-  std::optional<std::vector<platform::DeviceRecord>> SystemDevices() override {
+  std::shared_ptr<const std::vector<platform::DeviceRecord>> SystemDevices() override {
     ++walks;
     return ScriptedHost::SystemDevices();
   }

@@ -375,14 +375,14 @@ void X11Display::FollowManager(Shown& s, std::vector<InputEvent>* out) {
 
 void X11Display::ApplyShapes(Shown& s) {
   if (!m_shape) return;
-  if (s.solid.empty() && !HasSeeThroughPixels(s.mode)) {
+  if (s.solid.Rects().empty() && !HasSeeThroughPixels(s.mode)) {
     XShapeCombineMask(m_x, s.window, ShapeBounding, 0, 0, 0, ShapeSet);
     XShapeCombineMask(m_x, s.window, ShapeInput, 0, 0, 0, ShapeSet);
     return;
   }
   std::vector<XRectangle> rects;
-  rects.reserve(s.solid.size());
-  for (const ShapeRect& r : s.solid) {
+  rects.reserve(s.solid.Rects().size());
+  for (const ShapeRect& r : s.solid.Rects()) {
     rects.push_back(XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
                                static_cast<unsigned short>(r.width),
                                static_cast<unsigned short>(r.height)});
@@ -493,13 +493,10 @@ void X11Display::Present(HWND window, const SurfaceView& pixels, const PresentMo
   }
 
   if (HasSeeThroughPixels(mode)) {
-    std::vector<ShapeRect> solid = SolidRects(pixels, mode);
-    if (modeChanged || solid != s.solid) {
-      s.solid = std::move(solid);
-      ApplyShapes(s);
-    }
-  } else if (modeChanged || !s.solid.empty()) {
-    s.solid.clear();
+    // Only the changed area is scanned again for see-through pixels.
+    if (s.solid.Update(pixels, mode, area) || modeChanged) ApplyShapes(s);
+  } else if (modeChanged || !s.solid.Rects().empty()) {
+    s.solid.Clear();
     ApplyShapes(s);
   }
   if (modeChanged) ApplyOpacity(s);

@@ -104,7 +104,7 @@ class X11Display : public Display {
     std::chrono::steady_clock::time_point askedAt;  // when the latest was asked
     bool askedAgain = false;
     std::optional<POINT> placedAt;
-    std::vector<ShapeRect> solid;  // the solid pixels, when the mode has see-through ones
+    SolidShape solid;  // the solid pixels, when the mode has see-through ones
     // Per-pixel alpha: the window's own premultiplied pixels (width * 4 bytes a row), kept so
     // that they can be shown again, blended or not, when a compositor comes or goes.
     std::vector<BYTE> own;

@@ -44,10 +44,13 @@ class DeviceEndpoint {
 
 // What the message loop's wait also includes while the power status is watched: a descriptor
 // that becomes readable when the status may have changed (-1 for none), and the longest the wait
-// may last before the status is worth reading again (empty: no bound).
+// may last before the status is worth reading again (empty: no bound). A reading that is only
+// worth doing now and then may come up to `lateMs` after recheckMs, so that it rides on a
+// window timer that wakes the loop then, rather than waking an idle program of its own.
 struct PowerWakeSources {
   int fd = -1;
   std::optional<std::uint64_t> recheckMs;
+  std::uint64_t lateMs = 0;
 };
 
 // Something the process did to the world outside it, reported rather than carried out unless
@@ -106,8 +109,10 @@ class Host {
   // Whether the kernel is 64-bit (IsWow64Process is true for a 32-bit process on it).
   virtual bool Is64BitKernel() = 0;
 
-  // Present devices of the system device class; empty when the list is not available.
-  virtual std::optional<std::vector<DeviceRecord>> SystemDevices() = 0;
+  // Present devices of the system device class, as a snapshot that later walks do not change
+  // (a walk over unchanged devices may hand out the same one); null when the list is not
+  // available.
+  virtual std::shared_ptr<const std::vector<DeviceRecord>> SystemDevices() = 0;
   // Opens a device file named by its device name ("QVNACPI" for "\\.\QVNACPI"); null with
   // *error set when nothing answers there.
   virtual std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) = 0;

@@ -64,7 +64,9 @@ class ScriptedHost : public Host {
   bool InputDesktopOpenable() override { return inputDesktop; }
   bool HoldsShutdownPrivilege() override { return shutdownPrivilege; }
   bool Is64BitKernel() override { return kernel64; }
-  std::optional<std::vector<DeviceRecord>> SystemDevices() override { return devices; }
+  std::shared_ptr<const std::vector<DeviceRecord>> SystemDevices() override {
+    return devices ? std::make_shared<const std::vector<DeviceRecord>>(*devices) : nullptr;
+  }
   std::unique_ptr<DeviceEndpoint> OpenDevice(std::u16string_view name, DWORD* error) override;
   DWORD Perform(const Effect& effect) override {
     effects.push_back(effect);
