@@ -87,7 +87,7 @@ class QuillonOn {
 
 // What a copy left when it ended, as the fixture reads it.
 struct EndOfCopy : PopupOnX {
-  static Ending Of(harness::ChildProcess& copy) { return EndOf(copy); }
+  static Ending Of(harness::ChildProcess& copy) { return ReportedEnding(copy); }
 };
 
 // The white text's bounding box in a rectangle of the screen (pixels with every channel at 128

@@ -84,7 +84,7 @@ TEST_P(Shown, SnapwakeSwitchedOnWidensTheSleepCaptionAtTheNextProbe) {
 
   // The probes so far are behind us; each probe writes one line.
   copy->LinesSoFar();
-  ASSERT_EQ(sim.Sim({"status", "0x00120031", "1"}).exitCode, 0);
+  ASSERT_TRUE(SetDevice(kSnapwake, "1"));
   bool held = false;
   const harness::ScreenArea after = harness::WaitForScreen(
       x, faceLeft, faceTop, kFaceWidth, kFaceHeight,

@@ -30,6 +30,9 @@ PopupOnX::PopupOnX(bool composited, Manager manager)
         harness::StartCompositor(x.Get(), env, harness::Clock::now() + kDeadline, compositorError);
   }
   runtime.Write(".keep", "");
+  if (auto setup = WineSetupFromEnvironment()) {
+    wine = std::make_unique<WineCopies>(std::move(*setup), display, kFirmware);
+  }
 }
 
 void PopupOnX::SetUp() {
@@ -39,9 +42,19 @@ void PopupOnX::SetUp() {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
 }
 
-std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon(const std::string& onDisplay) const {
+std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon(const std::string& onDisplay,
+                                                              Console console) {
   // On the panel, away from the popup: no button starts hot under the pointer.
   if (x.Get() != nullptr) input.MoveTo(0, 0);
+  if (wine) {
+    auto copy = wine->Start(console);
+    if (copy == nullptr) ADD_FAILURE() << wine->Error();
+    return copy;
+  }
+  // An inactive console: logind's session is online, not in the foreground.
+  machine.Write("run/systemd/sessions/7", console == Console::kActive
+                                              ? "STATE=active\nREMOTE=no\n"
+                                              : "STATE=online\nREMOTE=no\n");
   return std::make_unique<harness::ChildProcess>(
       std::vector<std::string>{QUILLON_PATH},
       harness::EnvironmentWith({{"PLATFORM_ROOT", machine.Path().string()},
@@ -89,7 +102,21 @@ bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {
   return held;
 }
 
-Ending PopupOnX::EndOf(harness::ChildProcess& copy) {
+bool PopupOnX::SetDevice(const std::string& id, const std::string& value) const {
+  return (wine ? wine->SetDevice(id, value) : sim.Sim({"status", id, value}).exitCode) == 0;
+}
+
+Ending PopupOnX::EndOf(harness::ChildProcess& copy) const {
+  if (!wine) return ReportedEnding(copy);
+  Ending ending;
+  if (const auto status = copy.WaitForExit(Clock::now() + kDeadline)) {
+    ending.exitCode = harness::ExitCode(*status);
+  }
+  ending.powerActions = wine->ActionsOf(copy);
+  return ending;
+}
+
+Ending PopupOnX::ReportedEnding(harness::ChildProcess& copy) {
   Ending ending;
   if (const auto status = copy.WaitForExit(Clock::now() + kDeadline)) {
     ending.exitCode = harness::ExitCode(*status);
