@@ -5,9 +5,8 @@
 #include <X11/Xutil.h>
 
 #include <climits>
-#include <cstdio>
-#include <fstream>
-#include <string>
+
+#include "harness/process/process_tree.h"
 
 namespace harness {
 namespace {
@@ -66,27 +65,6 @@ TopLevel Describe(const XConnection& x, ::Window window, const XWindowAttributes
   return t;
 }
 
-// The parent of a process, from /proc; 0 when it has ended.
-pid_t ParentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return 0;
-  // pid (comm) state ppid ...: the name may hold anything, the last ')' ends it.
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  char state = 0;
-  int parent = 0;
-  return std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
-}
-
-// Whether `pid` is `ancestor` or one of its descendants.
-bool InProcessTree(pid_t pid, pid_t ancestor) {
-  for (int steps = 0; pid > 1 && steps < 64; ++steps, pid = ParentOf(pid)) {
-    if (pid == ancestor) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void WatchTopLevels(const XConnection& x) {
@@ -116,7 +94,7 @@ std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid) {
         if (depth < 2) self(self, children[i], depth + 1);
         continue;
       }
-      if (!InProcessTree(static_cast<pid_t>(owner), pid)) continue;
+      if (!harness::InProcessTree(static_cast<pid_t>(owner), pid)) continue;
       // The focus moving between the program's windows does not reach the root.
       if ((attributes.your_event_mask & FocusChangeMask) == 0) {
         XSelectInput(x.Get(), children[i], attributes.your_event_mask | FocusChangeMask);

@@ -1,7 +1,7 @@
-// Real keys and pointer on the popup: arrows and Tab (also with Shift) move the choice and Enter
-// carries it out, other keys change nothing, Escape ends it with nothing done; a click on each
-// button carries out its choice; a drag from the dialog's background moves both windows; a press on
-// a see-through pixel of the rim reaches the window below it.
+// Real keys and pointer on the popup: arrows and Tab (also with Shift) move the choice, wrapping
+// around the buttons, and Enter carries it out, other keys change nothing, Escape ends it with
+// nothing done; a click on each button carries out its choice; a drag from the dialog's background
+// moves both windows; a press on a see-through pixel of the rim reaches the window below it.
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
 
@@ -34,6 +34,21 @@ TEST_F(PopupOnX, KeysMoveTheChoiceAndEnterCarriesItOutOrEscapeEndsIt) {
       {"Shift+Tab twice, Enter",
        {{XK_Tab, true}, {XK_Tab, true}, {XK_Return, false}},
        {kPowerOffAction}},
+      // The choice wraps around the four buttons both ways.
+      {"Left, Left, Enter",
+       {{XK_Left, false}, {XK_Left, false}, {XK_Return, false}},
+       {kPowerOffAction}},
+      {"Tab four times, Enter",
+       {{XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Return, false}},
+       {kSleepAction}},
+      {"Right five times, Enter",
+       {{XK_Right, false},
+        {XK_Right, false},
+        {XK_Right, false},
+        {XK_Right, false},
+        {XK_Right, false},
+        {XK_Return, false}},
+       {kHibernateAction}},
       {"A letter and Space change nothing: Enter on Sleep",
        {{XK_a, false}, {XK_space, false}, {XK_Return, false}},
        {kSleepAction}},

@@ -68,19 +68,37 @@ std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon(const std::string&
 }
 
 bool PopupOnX::WaitForPopup(const harness::ChildProcess& copy, Popup* popup) const {
-  return x.WaitUntil(
+  std::vector<harness::TopLevel> windows;
+  ::Window focus = 0;
+  const bool shown = x.WaitUntil(
       [&] {
-        const std::vector<harness::TopLevel> windows = harness::TopLevelsOf(x, copy.Pid());
-        // The backdrop, the window with an alpha channel, below the dialog.
-        if (windows.size() != 2 || windows[0].depth != 32) return false;
-        ::Window focus = 0;
+        windows = harness::TopLevelsOf(x, copy.Pid());
         int revert = 0;
         XGetInputFocus(x.Get(), &focus, &revert);
+        // The backdrop, the window with an alpha channel, below the dialog.
+        if (windows.size() != 2 || windows[0].depth != 32) return false;
+        // Wine leaves the X focus of its windows to a window manager, which offers it to a
+        // mapped window; with none on the server, the fixture does that.
+        if (wine && (focus == PointerRoot || focus == None || focus == x.Root())) {
+          XSetInputFocus(x.Get(), windows[1].id, RevertToParent, CurrentTime);
+          XSync(x.Get(), False);
+          return false;
+        }
         if (focus != windows[1].id) return false;
         if (popup != nullptr) *popup = Popup{windows[0], windows[1]};
         return true;
       },
       Clock::now() + kDeadline);
+  if (!shown) {
+    std::ostringstream seen;
+    for (const harness::TopLevel& w : windows) {
+      seen << " 0x" << std::hex << w.id << std::dec << " \"" << w.title << "\" depth " << w.depth
+           << " at (" << w.x << ", " << w.y << ") " << w.width << "x" << w.height
+           << (w.overrideRedirect ? " override-redirect" : "") << ";";
+    }
+    ADD_FAILURE() << "windows, bottom to top:" << seen.str() << " focus 0x" << std::hex << focus;
+  }
+  return shown;
 }
 
 bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {

@@ -113,6 +113,10 @@ case "$command" in
       wine_logged "override-$program" wine reg add \
         "HKCU\\Software\\Wine\\AppDefaults\\$program\\DllOverrides" /v setupapi /d native /f
     done
+    # Windows 10's caption height (Wine's own is Windows 2000's, 4 pixels lower), which the
+    # dialog's framed size, and so where it is centred, depends on.
+    wine_logged metrics wine reg add 'HKCU\Control Panel\Desktop\WindowMetrics' \
+      /v CaptionHeight /d -330 /f
     # Wine's relay trace, in the runs that ask for it (WINEDEBUG=+relay), shows ExitWindowsEx alone.
     wine_logged relay wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
       /d user32.ExitWindowsEx /f
