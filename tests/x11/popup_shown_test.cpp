@@ -1,12 +1,13 @@
 // The popup as it shows on an X server: two windows of the program, centred in the work area,
 // described to a window manager (class, process, icon, owner), the keyboard focus on them, the
-// preselected button hot and the rim showing the desktop; the Sleep caption follows Snapwake
-// within one probe of the simulator's switch.
+// preselected button hot, the screen's pixel facts (popup_pixel_facts.h) and the rim showing the
+// desktop; the Sleep caption follows Snapwake within one probe of the simulator's switch.
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
 
+#include "popup_pixel_facts.h"
 #include "popup_x_fixture.h"
 
 namespace x11_test {
@@ -48,6 +49,20 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
 
   // The power key sleeps: Sleep is preselected.
   EXPECT_TRUE(WaitForHotButton(kPopupX, kPopupY, kSleep));
+  // The screen's pixels, as on every build. Without a compositing manager Wine leaves a layered
+  // window's partly transparent pixels unblended (Windows always composes them).
+  const bool blended = GetParam() || !UnderWine();
+  std::string broken;
+  bool facts = false;
+  harness::WaitForScreen(
+      x, kPopupX, kPopupY, kPopupWidth, kPopupHeight,
+      [&](const harness::ScreenArea& s) {
+        broken = BrokenPixelFact(
+            s, kSleep, [](int, int) { return kDesktop; }, blended);
+        return broken.empty();
+      },
+      Clock::now() + kDeadline, &facts);
+  EXPECT_TRUE(facts) << broken;
   // A see-through pixel of the rim shows the desktop.
   bool held = false;
   harness::WaitForScreen(
