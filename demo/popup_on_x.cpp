@@ -217,7 +217,17 @@ int main(int argc, char** argv) {
   if (!options.keys.empty()) {
     const harness::XConnection watcher(DisplayString(display));
     if (watcher.Get() == nullptr || !WaitForFocus(watcher, program.Pid())) {
-      std::fprintf(stderr, "popup_on_x: the window did not take the focus; typing anyway\n");
+      // Wine leaves the X focus to a window manager, which offers it to a mapped window; with
+      // none on the server, the topmost window of the program gets it here.
+      const std::vector<harness::TopLevel> windows =
+          watcher.Get() != nullptr ? harness::TopLevelsOf(watcher, program.Pid())
+                                   : std::vector<harness::TopLevel>{};
+      if (windows.empty()) {
+        std::fprintf(stderr, "popup_on_x: the window did not take the focus; typing anyway\n");
+      } else {
+        XSetInputFocus(display, windows.back().id, RevertToParent, CurrentTime);
+        XSync(display, False);
+      }
     }
     TypeKeys(display, options.keys);
   }

@@ -35,8 +35,7 @@ TEST_F(PopupOnX, KeysMoveTheChoiceAndEnterCarriesItOutOrEscapeEndsIt) {
       {"Shift+Tab twice, Enter",
        {{XK_Tab, true}, {XK_Tab, true}, {XK_Return, false}},
        {kPowerOffAction}},
-      // The choice wraps around the four buttons both ways.
-      {"Left, Enter", {{XK_Left, false}, {XK_Return, false}}, {}},
+      // The choice wraps around the four buttons.
       {"Right four times, Enter",
        {{XK_Right, false},
         {XK_Right, false},
@@ -47,8 +46,10 @@ TEST_F(PopupOnX, KeysMoveTheChoiceAndEnterCarriesItOutOrEscapeEndsIt) {
       {"Tab four times, Enter",
        {{XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Return, false}},
        {kSleepAction}},
-      // An arrow after the wrap: Windows' dialog manager (Wine's too) moves the focus from the
-      // wrapped-to button by rules of its own, so this is the Linux build's alone.
+      // Backwards, and an arrow after a wrap: Windows' dialog manager (Wine's too) moves the
+      // focus from the wrapped-to button by rules of its own (GetNextDlgGroupItem), so these are
+      // the Linux build's alone.
+      {"Left, Enter", {{XK_Left, false}, {XK_Return, false}}, {}, /*linuxOnly=*/true},
       {"Left, Left, Enter",
        {{XK_Left, false}, {XK_Left, false}, {XK_Return, false}},
        {kPowerOffAction},
