@@ -113,8 +113,8 @@ case "$command" in
       wine_logged "override-$program" wine reg add \
         "HKCU\\Software\\Wine\\AppDefaults\\$program\\DllOverrides" /v setupapi /d native /f
     done
-    # Windows 10's caption height (Wine's own is Windows 2000's, 4 pixels lower), which the
-    # dialog's framed size, and so where it is centred, depends on.
+    # Windows 10's default caption height (22 pixels, -330 twips; SM_CYCAPTION 23), which the
+    # dialog's framed size, and so where it is centred, depends on: Wine's own is 4 pixels lower.
     wine_logged metrics wine reg add 'HKCU\Control Panel\Desktop\WindowMetrics' \
       /v CaptionHeight /d -330 /f
     # Wine's relay trace, in the runs that ask for it (WINEDEBUG=+relay), shows ExitWindowsEx alone.
