@@ -36,19 +36,19 @@ TEST_F(PopupOnX, KeysMoveTheChoiceAndEnterCarriesItOutOrEscapeEndsIt) {
        {{XK_Tab, true}, {XK_Tab, true}, {XK_Return, false}},
        {kPowerOffAction}},
       // The choice wraps around the four buttons.
+      {"Tab four times, Enter",
+       {{XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Return, false}},
+       {kSleepAction}},
+      // The arrows wrap too; there Windows' dialog manager (Wine's too) moves the focus by rules
+      // of its own (GetNextDlgGroupItem), so these are the Linux build's alone.
       {"Right four times, Enter",
        {{XK_Right, false},
         {XK_Right, false},
         {XK_Right, false},
         {XK_Right, false},
         {XK_Return, false}},
-       {kSleepAction}},
-      {"Tab four times, Enter",
-       {{XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Return, false}},
-       {kSleepAction}},
-      // Backwards, and an arrow after a wrap: Windows' dialog manager (Wine's too) moves the
-      // focus from the wrapped-to button by rules of its own (GetNextDlgGroupItem), so these are
-      // the Linux build's alone.
+       {kSleepAction},
+       /*linuxOnly=*/true},
       {"Left, Enter", {{XK_Left, false}, {XK_Return, false}}, {}, /*linuxOnly=*/true},
       {"Left, Left, Enter",
        {{XK_Left, false}, {XK_Left, false}, {XK_Return, false}},

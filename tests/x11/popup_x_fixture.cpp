@@ -130,7 +130,7 @@ Ending PopupOnX::EndOf(harness::ChildProcess& copy) const {
   if (const auto status = copy.WaitForExit(Clock::now() + kDeadline)) {
     ending.exitCode = harness::ExitCode(*status);
   }
-  ending.powerActions = wine->ActionsOf(copy);
+  ending.powerActions = wine->ActionsOf(copy, ending.exitCode.has_value());
   return ending;
 }
 

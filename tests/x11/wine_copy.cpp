@@ -93,7 +93,8 @@ std::unique_ptr<harness::ChildProcess> WineCopies::Start(Console console) {
   return copy;
 }
 
-std::vector<std::string> WineCopies::ActionsOf(const harness::ChildProcess& copy) {
+std::vector<std::string> WineCopies::ActionsOf(const harness::ChildProcess& copy, bool ended) {
+  if (!ended) m_session = false;
   std::vector<std::string> actions;
   const std::filesystem::path record = Doubles() / "suspend.log";
   std::istringstream suspends(FileText(record));

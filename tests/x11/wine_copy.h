@@ -45,9 +45,10 @@ class WineCopies {
   std::unique_ptr<harness::ChildProcess> Start(Console console = Console::kActive);
   const std::string& Error() const { return m_error; }
 
-  // What an ended copy carried out, as the Linux build reports it: "ExitWindowsEx(12,
-  // 0x80020003)", "SetSuspendState(0, 0, 0)".
-  std::vector<std::string> ActionsOf(const harness::ChildProcess& copy);
+  // What a copy carried out, as the Linux build reports it: "ExitWindowsEx(12, 0x80020003)",
+  // "SetSuspendState(0, 0, 0)". A copy that has not `ended` is left to its session, which the
+  // next copy's start ends.
+  std::vector<std::string> ActionsOf(const harness::ChildProcess& copy, bool ended);
 
   // acpi_sim_ctl.exe's `status ID VALUE` to the running driver; its exit code.
   int SetDevice(const std::string& id, const std::string& value) const;
