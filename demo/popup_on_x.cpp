@@ -1,8 +1,9 @@
 // Shows a program on the X display named by DISPLAY as a person would see it: publishes a plain
 // desktop colour (also as _XROOTPMAP_ID, so that a compositing manager paints it rather than
 // its own grey), optionally starts the compositing manager xcompmgr, starts the program, waits
-// until its window is drawn on the screen, writes the whole screen as a PNG file, types the
-// keys named through XTEST, and waits for the program to end. The program's output is this
+// until its window is drawn on the screen (and, with keys to type, until one of its windows has
+// the focus), writes the whole screen as a PNG file, types the keys named through XTEST, and
+// waits for the program to end. The program's output is this
 // program's, so what it reports shows.
 //
 //   popup_on_x [--compositor] [--xft-dpi DPI] OUTPUT.png [KEY...] -- PROGRAM [ARGUMENT...]
@@ -204,16 +205,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
     return 1;
   }
-  platform::Frame screen;
-  if (!CaptureRoot(display, screen) || !harness::WriteFramePng(screen, options.output)) {
-    std::fprintf(stderr, "popup_on_x: could not write %s\n", options.output.c_str());
-    return 1;
-  }
-  std::printf(
-      "%s: the screen with the window %dx%d at (%d, %d), drawn %.0f ms after the start\n",
-      options.output.c_str(), shown->width, shown->height, shown->x, shown->y,
-      std::chrono::duration<double, std::milli>(shown->drawn - program.StartTime()).count());
-  std::fflush(stdout);
+  // With keys to type, the screen is written once one of the program's windows has the focus: by
+  // then every window it shows first is drawn (under Wine Quillon's option dialog is mapped
+  // before its backdrop).
   if (!options.keys.empty()) {
     const harness::XConnection watcher(DisplayString(display));
     if (watcher.Get() == nullptr || !WaitForFocus(watcher, program.Pid())) {
@@ -229,8 +223,18 @@ int main(int argc, char** argv) {
         XSync(display, False);
       }
     }
-    TypeKeys(display, options.keys);
   }
+  platform::Frame screen;
+  if (!CaptureRoot(display, screen) || !harness::WriteFramePng(screen, options.output)) {
+    std::fprintf(stderr, "popup_on_x: could not write %s\n", options.output.c_str());
+    return 1;
+  }
+  std::printf(
+      "%s: the screen with the window %dx%d at (%d, %d), drawn %.0f ms after the start\n",
+      options.output.c_str(), shown->width, shown->height, shown->x, shown->y,
+      std::chrono::duration<double, std::milli>(shown->drawn - program.StartTime()).count());
+  std::fflush(stdout);
+  if (!options.keys.empty()) TypeKeys(display, options.keys);
   const auto status = program.WaitForExit(harness::Clock::now() + kEndDeadline);
   if (!status) {
     std::fprintf(stderr, "popup_on_x: the program did not end; ending it\n");
