@@ -77,10 +77,7 @@ class QuillonOn {
 
  private:
   const harness::XConnection& m_x;
-  harness::SimInstance m_sim{
-      "device 0x00120031 0   # Snapwake off\n"
-      "device 0x00020021 0\n"
-      "method _STA 0x0F\n"};
+  harness::SimInstance m_sim{kFirmware};
   harness::FakeMachine m_machine{"suspend"};
   harness::TempDir m_runtime;
 };

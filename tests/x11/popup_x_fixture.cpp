@@ -125,12 +125,8 @@ bool PopupOnX::SetDevice(const std::string& id, const std::string& value) const 
 }
 
 Ending PopupOnX::EndOf(harness::ChildProcess& copy) const {
-  if (!wine) return ReportedEnding(copy);
-  Ending ending;
-  if (const auto status = copy.WaitForExit(Clock::now() + kDeadline)) {
-    ending.exitCode = harness::ExitCode(*status);
-  }
-  ending.powerActions = wine->ActionsOf(copy, ending.exitCode.has_value());
+  Ending ending = ReportedEnding(copy);
+  if (wine) ending.powerActions = wine->ActionsOf(copy, ending.exitCode.has_value());
   return ending;
 }
 

@@ -1,7 +1,6 @@
 // Starting Quillon.exe under Wine on the test's X server and reading what it carried out.
 #include "wine_copy.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
