@@ -103,8 +103,8 @@ TEST_P(Shown, SnapwakeSwitchedOnWidensTheSleepCaptionAtTheNextProbe) {
       SleepCaptionWidth(harness::ReadScreen(x, faceLeft, faceTop, kFaceWidth, kFaceHeight));
   ASSERT_GT(before, 0);
 
-  // The probes so far are behind us; each probe writes one line.
-  copy->LinesSoFar();
+  // The probes so far, the first at the start, are behind us; each probe writes one line.
+  ASSERT_FALSE(LinesSoFar(*copy).empty());
   ASSERT_TRUE(SetDevice(kSnapwake, "1"));
   bool held = false;
   const harness::ScreenArea after = harness::WaitForScreen(
@@ -113,7 +113,7 @@ TEST_P(Shown, SnapwakeSwitchedOnWidensTheSleepCaptionAtTheNextProbe) {
       Clock::now() + kDeadline, &held);
   EXPECT_TRUE(held) << "caption " << before << " wide, then " << SleepCaptionWidth(after);
   // The probe that saw the switch redrew it: at most one probe was under way as it happened.
-  EXPECT_LE(copy->LinesSoFar().size(), 2u);
+  EXPECT_LE(LinesSoFar(*copy).size(), 2u);
 
   input.Key(XK_Escape);
   EXPECT_EQ(EndOf(*copy).exitCode, 0);

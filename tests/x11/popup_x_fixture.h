@@ -111,6 +111,12 @@ class PopupOnX : public ::testing::Test {
   std::unique_ptr<harness::ChildProcess> StartQuillon(const std::string& onDisplay,
                                                       Console console = Console::kActive);
 
+  // The complete lines the copy wrote on its standard output (one a probe of the device) since
+  // the last call.
+  std::vector<std::string> LinesSoFar(harness::ChildProcess& copy) const {
+    return wine ? wine->LinesSoFar(copy) : copy.LinesSoFar();
+  }
+
   // Sets a value of the simulated device (the driver's under Wine); false when it was refused.
   bool SetDevice(const std::string& id, const std::string& value) const;
 

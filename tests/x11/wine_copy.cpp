@@ -81,14 +81,16 @@ std::unique_ptr<harness::ChildProcess> WineCopies::Start(Console console) {
   std::ofstream(doubles / "session.ini")
       << "[Console]\nConnectState="
       << (console == Console::kActive ? kActiveState : kDisconnectedState) << "\n";
-  const std::filesystem::path trace = m_files.Path() / ("relay-" + std::to_string(++m_copies));
+  const std::string number = std::to_string(++m_copies);
+  CopyFiles files{m_files.Path() / ("relay-" + number), m_files.Path() / ("out-" + number)};
   auto copy = std::make_unique<harness::ChildProcess>(
       std::vector<std::string>{m_setup.script, "run", m_setup.prefix, m_setup.exe},
       harness::EnvironmentWith({{"QUILLON_WINE_DISPLAY", m_display},
-                                {"QUILLON_WINE_STDERR", trace.string()},
+                                {"QUILLON_WINE_STDERR", files.trace.string()},
+                                {"QUILLON_WINE_STDOUT", files.out.string()},
                                 {"WINEDEBUG", "+relay"}}),
       harness::ChildStreams{.out = harness::Stream::kPipe, .err = harness::Stream::kPipe});
-  m_traces[copy->Pid()] = trace;
+  m_copyFiles[copy->Pid()] = files;
   return copy;
 }
 
@@ -106,7 +108,7 @@ std::vector<std::string> WineCopies::ActionsOf(const harness::ChildProcess& copy
 
   // The relay trace limited to user32.ExitWindowsEx (the prefix's RelayInclude) shows each call
   // with its arguments in hexadecimal.
-  const std::string trace = FileText(m_traces[copy.Pid()]);
+  const std::string trace = FileText(m_copyFiles[copy.Pid()].trace);
   static const std::regex kCall(R"(Call user32\.ExitWindowsEx\(([0-9a-f]+),([0-9a-f]+)\))");
   for (std::sregex_iterator it(trace.begin(), trace.end(), kCall), end; it != end; ++it) {
     const unsigned long flags = std::stoul((*it)[1].str(), nullptr, 16);
@@ -118,6 +120,17 @@ std::vector<std::string> WineCopies::ActionsOf(const harness::ChildProcess& copy
     m_session = false;
   }
   return actions;
+}
+
+std::vector<std::string> WineCopies::LinesSoFar(const harness::ChildProcess& copy) {
+  CopyFiles& files = m_copyFiles[copy.Pid()];
+  const std::string text = FileText(files.out);
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = text.find('\n', files.outRead)) != std::string::npos;
+       files.outRead = end + 1) {
+    lines.push_back(text.substr(files.outRead, end - files.outRead));
+  }
+  return lines;
 }
 
 int WineCopies::SetDevice(const std::string& id, const std::string& value) const {

@@ -50,6 +50,9 @@ class WineCopies {
   // next copy's start ends.
   std::vector<std::string> ActionsOf(const harness::ChildProcess& copy, bool ended);
 
+  // The complete lines the copy wrote on its standard output since the last call.
+  std::vector<std::string> LinesSoFar(const harness::ChildProcess& copy);
+
   // acpi_sim_ctl.exe's `status ID VALUE` to the running driver; its exit code.
   int SetDevice(const std::string& id, const std::string& value) const;
 
@@ -59,11 +62,16 @@ class WineCopies {
 
   WineSetup m_setup;
   std::string m_display;
-  harness::TempDir m_files;  // the firmware and each copy's relay trace
+  harness::TempDir m_files;  // the firmware, each copy's relay trace and standard output
   bool m_session = false;
   std::string m_error;
   int m_copies = 0;
-  std::map<pid_t, std::filesystem::path> m_traces;
+  struct CopyFiles {
+    std::filesystem::path trace;
+    std::filesystem::path out;
+    std::size_t outRead = 0;  // bytes of `out` that LinesSoFar has handed over
+  };
+  std::map<pid_t, CopyFiles> m_copyFiles;
 };
 
 }  // namespace x11_test

@@ -8,7 +8,9 @@
 #                                                       end, qvnacpi.sys starts again serving the
 #                                                       firmware file (acpi_sim's format)
 #   wine_prefix.sh run PREFIX PROGRAM [ARGUMENT...]     a Windows program in the prefix (Wine's
-#                                                       messages to QUILLON_WINE_STDERR if set)
+#                                                       messages to QUILLON_WINE_STDERR if set; its
+#                                                       output, as it comes, to QUILLON_WINE_STDOUT
+#                                                       if set)
 #   wine_prefix.sh install-path PREFIX FOLDER|--delete  HKLM\Software\Kavo\Kavo Halden InstallPath
 #   wine_prefix.sh teardown PREFIX                      ends the prefix's server and its processes
 #
@@ -139,9 +141,10 @@ case "$command" in
     # The program's standard output, and Wine's messages only when it failed.
     mkdir -p "$logs"
     out="$(mktemp "$logs/run-XXXXXX")"
+    stdout="${QUILLON_WINE_STDOUT:-$out.stdout}"
     status=0
-    wine "$@" >"$out.stdout" 2>"$out.stderr" </dev/null || status=$?
-    cat "$out.stdout"
+    wine "$@" >"$stdout" 2>"$out.stderr" </dev/null || status=$?
+    cat "$stdout"
     [ -z "${QUILLON_WINE_STDERR:-}" ] || cp "$out.stderr" "$QUILLON_WINE_STDERR"
     [ "$status" -eq 0 ] || cat "$out.stderr" >&2
     rm -f "$out" "$out.stdout" "$out.stderr"
