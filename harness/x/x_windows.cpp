@@ -94,7 +94,7 @@ std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid) {
         if (depth < 2) self(self, children[i], depth + 1);
         continue;
       }
-      if (!harness::InProcessTree(static_cast<pid_t>(owner), pid)) continue;
+      if (!InProcessTree(static_cast<pid_t>(owner), pid)) continue;
       // The focus moving between the program's windows does not reach the root.
       if ((attributes.your_event_mask & FocusChangeMask) == 0) {
         XSelectInput(x.Get(), children[i], attributes.your_event_mask | FocusChangeMask);
