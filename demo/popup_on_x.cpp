@@ -1,8 +1,9 @@
 // Shows a program on the X display named by DISPLAY as a person would see it: publishes a plain
 // desktop colour (also as _XROOTPMAP_ID, so that a compositing manager paints it rather than
 // its own grey), optionally starts the compositing manager xcompmgr, starts the program, waits
-// until its window is drawn on the screen, writes the whole screen as a PNG file, types the
-// keys named through XTEST, and waits for the program to end. The program's output is this
+// until its window is drawn on the screen (and, with keys to type, until one of its windows has
+// the focus), writes the whole screen as a PNG file, types the keys named through XTEST, and
+// waits for the program to end. The program's output is this
 // program's, so what it reports shows.
 //
 //   popup_on_x [--compositor] [--xft-dpi DPI] OUTPUT.png [KEY...] -- PROGRAM [ARGUMENT...]
@@ -204,6 +205,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "popup_on_x: %s\n", why.c_str());
     return 1;
   }
+  // With keys to type, the screen is written once one of the program's windows has the focus: by
+  // then every window it shows first is drawn (under Wine Quillon's option dialog is mapped
+  // before its backdrop).
+  if (!options.keys.empty()) {
+    const harness::XConnection watcher(DisplayString(display));
+    if (watcher.Get() == nullptr || !WaitForFocus(watcher, program.Pid())) {
+      // Wine leaves the X focus to a window manager, which offers it to a mapped window; with
+      // none on the server, the topmost window of the program gets it here.
+      const std::vector<harness::TopLevel> windows =
+          watcher.Get() != nullptr ? harness::TopLevelsOf(watcher, program.Pid())
+                                   : std::vector<harness::TopLevel>{};
+      if (windows.empty()) {
+        std::fprintf(stderr, "popup_on_x: the window did not take the focus; typing anyway\n");
+      } else {
+        XSetInputFocus(display, windows.back().id, RevertToParent, CurrentTime);
+        XSync(display, False);
+      }
+    }
+  }
   platform::Frame screen;
   if (!CaptureRoot(display, screen) || !harness::WriteFramePng(screen, options.output)) {
     std::fprintf(stderr, "popup_on_x: could not write %s\n", options.output.c_str());
@@ -214,13 +234,7 @@ int main(int argc, char** argv) {
       options.output.c_str(), shown->width, shown->height, shown->x, shown->y,
       std::chrono::duration<double, std::milli>(shown->drawn - program.StartTime()).count());
   std::fflush(stdout);
-  if (!options.keys.empty()) {
-    const harness::XConnection watcher(DisplayString(display));
-    if (watcher.Get() == nullptr || !WaitForFocus(watcher, program.Pid())) {
-      std::fprintf(stderr, "popup_on_x: the window did not take the focus; typing anyway\n");
-    }
-    TypeKeys(display, options.keys);
-  }
+  if (!options.keys.empty()) TypeKeys(display, options.keys);
   const auto status = program.WaitForExit(harness::Clock::now() + kEndDeadline);
   if (!status) {
     std::fprintf(stderr, "popup_on_x: the program did not end; ending it\n");

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "harness/process/process_tree.h"
 #include "harness/x/x_screen.h"
 
 namespace harness {
@@ -57,8 +58,9 @@ bool WindowWatch::IsWindowOf(XResource window, pid_t pid) {
   }
   // Format 32 properties come back as longs.
   const bool matches =
-      type == None || (format == 32 && count == 1 &&
-                       *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid));
+      type == None ||
+      (format == 32 && count == 1 &&
+       InProcessTree(static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)), pid));
   if (data != nullptr) XFree(data);
   return matches;
 }

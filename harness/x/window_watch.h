@@ -1,6 +1,6 @@
 // An X client that watches the screen for a program's window: the first top-level window the
-// program maps (matched by its _NET_WM_PID, or any window without that property) and the first
-// moment the screen over that window shows its content. The root's damage (XDamage) tells when
+// program maps (matched by its _NET_WM_PID, its process or one it started, or any window without
+// that property) and the first moment the screen over that window shows its content. The root's damage (XDamage) tells when
 // the screen changed; what is on the screen is read back from the root (ReadScreen), which
 // sees the composed pixels when a compositing manager runs. "Drawn" means the window's area
 // holds more than one colour: a plain fill, such as the background a toolkit clears the window
@@ -44,9 +44,9 @@ class WindowWatch {
   // Empty when the server can be watched; otherwise why not.
   const std::string& Error() const { return m_error; }
 
-  // Waits, on events only, until a window of process `pid` is mapped and drawn on the screen.
-  // Empty, with the reason in `why`, when the deadline passes first or the process ends
-  // (`pidFd` becomes readable).
+  // Waits, on events only, until a window of process `pid` (or of one it started) is mapped and
+  // drawn on the screen. Empty, with the reason in `why`, when the deadline passes first or the
+  // process ends (`pidFd` becomes readable).
   std::optional<ShownWindow> WaitUntilDrawn(pid_t pid, int pidFd, Clock::time_point deadline,
                                             std::string& why);
 

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include "harness/process/process_tree.h"
+
 namespace harness {
 namespace {
 
@@ -92,7 +94,7 @@ std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid) {
         if (depth < 2) self(self, children[i], depth + 1);
         continue;
       }
-      if (owner != static_cast<unsigned long>(pid)) continue;
+      if (!InProcessTree(static_cast<pid_t>(owner), pid)) continue;
       // The focus moving between the program's windows does not reach the root.
       if ((attributes.your_event_mask & FocusChangeMask) == 0) {
         XSelectInput(x.Get(), children[i], attributes.your_event_mask | FocusChangeMask);

@@ -1,4 +1,5 @@
-// The top-level windows of a started program, found by their _NET_WM_PID among the root's
+// The top-level windows of a started program, found by their _NET_WM_PID (the program's process
+// or one it started, as a launcher starts the program proper) among the root's
 // mapped children, and what a window manager would read of them (place, size, depth, title,
 // WM_CLASS, icon); and the window manager's close request.
 #pragma once
@@ -31,7 +32,8 @@ struct TopLevel {
 // starts.
 void WatchTopLevels(const XConnection& x);
 
-// The viewable top-level windows whose _NET_WM_PID is `pid`, bottom to top: children of the root,
+// The viewable top-level windows whose _NET_WM_PID is `pid` or a process descended from it (a
+// program started through a launcher, such as Wine's), bottom to top: children of the root,
 // or of the frames a reparenting window manager put them in. From then on their focus changes,
 // too, wake XConnection::WaitUntil.
 std::vector<TopLevel> TopLevelsOf(const XConnection& x, pid_t pid);

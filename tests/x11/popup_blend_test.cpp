@@ -13,13 +13,11 @@
 
 #include "harness/process/child_environment.h"
 #include "harness/x/x_window_below.h"
-#include "images.h"
+#include "popup_pixel_facts.h"
 #include "popup_x_fixture.h"
 
 namespace x11_test {
 namespace {
-
-using DesktopAt = std::function<std::uint32_t(int, int)>;
 
 // Two pictures that differ at every place, so that a blend over the wrong place or the old
 // picture shows.
@@ -30,54 +28,6 @@ std::uint32_t Slope(int x, int y) {
 std::uint32_t OtherSlope(int x, int y) {
   return Rgb(200, static_cast<unsigned>(255 - y * 255 / kScreenHeight),
              static_cast<unsigned>(x * 255 / kScreenWidth));
-}
-
-// The screen's colour where the image's premultiplied pixel lies over `below`, each division by
-// 255 rounded to nearest.
-std::uint32_t Blended(const resgen::Rgba& p, std::uint32_t below) {
-  const auto channel = [&](unsigned c, unsigned b) {
-    return (c * p.a + 127) / 255 + (b * (255u - p.a) + 127) / 255;
-  };
-  return Rgb(channel(p.r, below >> 16), channel(p.g, (below >> 8) & 0xFF),
-             channel(p.b, below & 0xFF));
-}
-
-bool Near(std::uint32_t a, std::uint32_t b) {
-  for (int shift : {0, 8, 16}) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-        2) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The partly transparent pixels of the shadow: below the buttons and beside the panel, where the
-// option dialog shows nothing of its own.
-bool InShadowBand(int col, int row, const resgen::Rgba& p) {
-  return p.a > 0 && p.a < 255 && (row >= 169 || col < 7 || col >= kPopupWidth - 7);
-}
-
-// The first shadow pixel on the screen that is not the image's pixel blended over `desktop`
-// (within 2 a channel), described; empty when all are.
-std::string FirstWrongShadow(const harness::ScreenArea& screen, const DesktopAt& desktop) {
-  static const resgen::RgbaImage image = resgen::DrawBackdrop();
-  for (int row = 0; row < image.height; ++row) {
-    for (int col = 0; col < image.width; ++col) {
-      const resgen::Rgba& p = image.At(col, row);
-      if (!InShadowBand(col, row, p)) continue;
-      const int x = screen.left + col;
-      const int y = screen.top + row;
-      const std::uint32_t want = Blended(p, desktop(x, y));
-      if (!Near(screen.At(x, y), want)) {
-        std::ostringstream what;
-        what << std::hex << "at (" << std::dec << x << ", " << y << ") alpha " << int{p.a}
-             << std::hex << ": 0x" << screen.At(x, y) << ", want 0x" << want;
-        return what.str();
-      }
-    }
-  }
-  return "";
 }
 
 class Blend : public PopupOnX {

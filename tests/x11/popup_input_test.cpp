@@ -1,7 +1,7 @@
-// Real keys and pointer on the popup: arrows and Tab (also with Shift) move the choice and Enter
-// carries it out, other keys change nothing, Escape ends it with nothing done; a click on each
-// button carries out its choice; a drag from the dialog's background moves both windows; a press on
-// a see-through pixel of the rim reaches the window below it.
+// Real keys and pointer on the popup: arrows and Tab (also with Shift) move the choice, wrapping
+// around the buttons, and Enter carries it out, other keys change nothing, Escape ends it with
+// nothing done; a click on each button carries out its choice; a drag from the dialog's background
+// moves both windows; a press on a see-through pixel of the rim reaches the window below it.
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
 
@@ -24,6 +24,7 @@ TEST_F(PopupOnX, KeysMoveTheChoiceAndEnterCarriesItOutOrEscapeEndsIt) {
     const char* name;
     std::vector<Keystroke> keys;
     std::vector<std::string> actions;
+    bool linuxOnly = false;
   } cases[] = {
       {"Right, Right, Enter",
        {{XK_Right, false}, {XK_Right, false}, {XK_Return, false}},
@@ -34,11 +35,31 @@ TEST_F(PopupOnX, KeysMoveTheChoiceAndEnterCarriesItOutOrEscapeEndsIt) {
       {"Shift+Tab twice, Enter",
        {{XK_Tab, true}, {XK_Tab, true}, {XK_Return, false}},
        {kPowerOffAction}},
+      // The choice wraps around the four buttons.
+      {"Tab four times, Enter",
+       {{XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Tab, false}, {XK_Return, false}},
+       {kSleepAction}},
+      // The arrows wrap too; there Windows' dialog manager (Wine's too) moves the focus by rules
+      // of its own (GetNextDlgGroupItem), so these are the Linux build's alone.
+      {"Right four times, Enter",
+       {{XK_Right, false},
+        {XK_Right, false},
+        {XK_Right, false},
+        {XK_Right, false},
+        {XK_Return, false}},
+       {kSleepAction},
+       /*linuxOnly=*/true},
+      {"Left, Enter", {{XK_Left, false}, {XK_Return, false}}, {}, /*linuxOnly=*/true},
+      {"Left, Left, Enter",
+       {{XK_Left, false}, {XK_Left, false}, {XK_Return, false}},
+       {kPowerOffAction},
+       /*linuxOnly=*/true},
       {"A letter and Space change nothing: Enter on Sleep",
        {{XK_a, false}, {XK_space, false}, {XK_Return, false}},
        {kSleepAction}},
   };
   for (const auto& c : cases) {
+    if (c.linuxOnly && UnderWine()) continue;
     SCOPED_TRACE(c.name);
     auto copy = StartQuillon();
     ASSERT_TRUE(WaitForPopup(*copy));

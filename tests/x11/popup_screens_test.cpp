@@ -77,17 +77,14 @@ class QuillonOn {
 
  private:
   const harness::XConnection& m_x;
-  harness::SimInstance m_sim{
-      "device 0x00120031 0   # Snapwake off\n"
-      "device 0x00020021 0\n"
-      "method _STA 0x0F\n"};
+  harness::SimInstance m_sim{kFirmware};
   harness::FakeMachine m_machine{"suspend"};
   harness::TempDir m_runtime;
 };
 
 // What a copy left when it ended, as the fixture reads it.
 struct EndOfCopy : PopupOnX {
-  static Ending Of(harness::ChildProcess& copy) { return EndOf(copy); }
+  static Ending Of(harness::ChildProcess& copy) { return ReportedEnding(copy); }
 };
 
 // The white text's bounding box in a rectangle of the screen (pixels with every channel at 128

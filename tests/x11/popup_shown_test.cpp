@@ -1,12 +1,13 @@
 // The popup as it shows on an X server: two windows of the program, centred in the work area,
 // described to a window manager (class, process, icon, owner), the keyboard focus on them, the
-// preselected button hot and the rim showing the desktop; the Sleep caption follows Snapwake
-// within one probe of the simulator's switch.
+// preselected button hot, the screen's pixel facts (popup_pixel_facts.h) and the rim showing the
+// desktop; the Sleep caption follows Snapwake within one probe of the simulator's switch.
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
 
+#include "popup_pixel_facts.h"
 #include "popup_x_fixture.h"
 
 namespace x11_test {
@@ -23,8 +24,11 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
     EXPECT_EQ(w->y, kPopupY);
     EXPECT_EQ(w->width, kPopupWidth);
     EXPECT_EQ(w->height, kPopupHeight);
-    EXPECT_EQ(w->resName, "quillon");
-    EXPECT_EQ(w->resClass, "Quillon");
+    // The class is each X port's own choice: Wine names it after the executable.
+    if (!UnderWine()) {
+      EXPECT_EQ(w->resName, "quillon");
+      EXPECT_EQ(w->resClass, "Quillon");
+    }
     // The program's icon, the 32-pixel image of its group 128, with opaque pixels in it.
     const std::vector<unsigned long> icon = harness::IconOf(x, w->id);
     ASSERT_EQ(icon.size(), 2u + 32 * 32);
@@ -35,13 +39,30 @@ TEST_P(Shown, CentredInTheWorkAreaWithThePreselectedButtonHotOverTheDesktop) {
   }
   // The dialog is owned by the translucent backdrop. The backdrop is the window manager's to
   // stack and focus; the dialog, an owned popup without a caption, is override-redirect: the
-  // program keeps it exactly over its owner.
-  EXPECT_EQ(popup.dialog.transientFor, popup.backdrop.id);
-  EXPECT_FALSE(popup.backdrop.overrideRedirect);
-  EXPECT_TRUE(popup.dialog.overrideRedirect);
+  // program keeps it exactly over its owner. (Wine's X driver decides these by rules of its own:
+  // it leaves the dialog to the window manager too, naming no owner.)
+  if (!UnderWine()) {
+    EXPECT_EQ(popup.dialog.transientFor, popup.backdrop.id);
+    EXPECT_FALSE(popup.backdrop.overrideRedirect);
+    EXPECT_TRUE(popup.dialog.overrideRedirect);
+  }
 
   // The power key sleeps: Sleep is preselected.
   EXPECT_TRUE(WaitForHotButton(kPopupX, kPopupY, kSleep));
+  // The screen's pixels, as on every build. Without a compositing manager Wine leaves a layered
+  // window's partly transparent pixels unblended (Windows always composes them).
+  const bool blended = GetParam() || !UnderWine();
+  std::string broken;
+  bool facts = false;
+  harness::WaitForScreen(
+      x, kPopupX, kPopupY, kPopupWidth, kPopupHeight,
+      [&](const harness::ScreenArea& s) {
+        broken = BrokenPixelFact(
+            s, kSleep, [](int, int) { return kDesktop; }, blended);
+        return broken.empty();
+      },
+      Clock::now() + kDeadline, &facts);
+  EXPECT_TRUE(facts) << broken;
   // A see-through pixel of the rim shows the desktop.
   bool held = false;
   harness::WaitForScreen(
@@ -82,9 +103,9 @@ TEST_P(Shown, SnapwakeSwitchedOnWidensTheSleepCaptionAtTheNextProbe) {
       SleepCaptionWidth(harness::ReadScreen(x, faceLeft, faceTop, kFaceWidth, kFaceHeight));
   ASSERT_GT(before, 0);
 
-  // The probes so far are behind us; each probe writes one line.
-  copy->LinesSoFar();
-  ASSERT_EQ(sim.Sim({"status", "0x00120031", "1"}).exitCode, 0);
+  // The probes so far, the first at the start, are behind us; each probe writes one line.
+  ASSERT_FALSE(LinesSoFar(*copy).empty());
+  ASSERT_TRUE(SetDevice(kSnapwake, "1"));
   bool held = false;
   const harness::ScreenArea after = harness::WaitForScreen(
       x, faceLeft, faceTop, kFaceWidth, kFaceHeight,
@@ -92,7 +113,7 @@ TEST_P(Shown, SnapwakeSwitchedOnWidensTheSleepCaptionAtTheNextProbe) {
       Clock::now() + kDeadline, &held);
   EXPECT_TRUE(held) << "caption " << before << " wide, then " << SleepCaptionWidth(after);
   // The probe that saw the switch redrew it: at most one probe was under way as it happened.
-  EXPECT_LE(copy->LinesSoFar().size(), 2u);
+  EXPECT_LE(LinesSoFar(*copy).size(), 2u);
 
   input.Key(XK_Escape);
   EXPECT_EQ(EndOf(*copy).exitCode, 0);

@@ -30,6 +30,9 @@ PopupOnX::PopupOnX(bool composited, Manager manager)
         harness::StartCompositor(x.Get(), env, harness::Clock::now() + kDeadline, compositorError);
   }
   runtime.Write(".keep", "");
+  if (auto setup = WineSetupFromEnvironment()) {
+    wine = std::make_unique<WineCopies>(std::move(*setup), display, kFirmware);
+  }
 }
 
 void PopupOnX::SetUp() {
@@ -39,9 +42,19 @@ void PopupOnX::SetUp() {
   ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
 }
 
-std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon(const std::string& onDisplay) const {
+std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon(const std::string& onDisplay,
+                                                              Console console) {
   // On the panel, away from the popup: no button starts hot under the pointer.
   if (x.Get() != nullptr) input.MoveTo(0, 0);
+  if (wine) {
+    auto copy = wine->Start(console);
+    if (copy == nullptr) ADD_FAILURE() << wine->Error();
+    return copy;
+  }
+  // An inactive console: logind's session is online, not in the foreground.
+  machine.Write("run/systemd/sessions/7", console == Console::kActive
+                                              ? "STATE=active\nREMOTE=no\n"
+                                              : "STATE=online\nREMOTE=no\n");
   return std::make_unique<harness::ChildProcess>(
       std::vector<std::string>{QUILLON_PATH},
       harness::EnvironmentWith({{"PLATFORM_ROOT", machine.Path().string()},
@@ -55,19 +68,37 @@ std::unique_ptr<harness::ChildProcess> PopupOnX::StartQuillon(const std::string&
 }
 
 bool PopupOnX::WaitForPopup(const harness::ChildProcess& copy, Popup* popup) const {
-  return x.WaitUntil(
+  std::vector<harness::TopLevel> windows;
+  ::Window focus = 0;
+  const bool shown = x.WaitUntil(
       [&] {
-        const std::vector<harness::TopLevel> windows = harness::TopLevelsOf(x, copy.Pid());
-        // The backdrop, the window with an alpha channel, below the dialog.
-        if (windows.size() != 2 || windows[0].depth != 32) return false;
-        ::Window focus = 0;
+        windows = harness::TopLevelsOf(x, copy.Pid());
         int revert = 0;
         XGetInputFocus(x.Get(), &focus, &revert);
+        // The backdrop, the window with an alpha channel, below the dialog.
+        if (windows.size() != 2 || windows[0].depth != 32) return false;
+        // Wine leaves the X focus of its windows to a window manager, which offers it to a
+        // mapped window; with none on the server, the fixture does that.
+        if (wine && (focus == PointerRoot || focus == None || focus == x.Root())) {
+          XSetInputFocus(x.Get(), windows[1].id, RevertToParent, CurrentTime);
+          XSync(x.Get(), False);
+          return false;
+        }
         if (focus != windows[1].id) return false;
         if (popup != nullptr) *popup = Popup{windows[0], windows[1]};
         return true;
       },
       Clock::now() + kDeadline);
+  if (!shown) {
+    std::ostringstream seen;
+    for (const harness::TopLevel& w : windows) {
+      seen << " 0x" << std::hex << w.id << std::dec << " \"" << w.title << "\" depth " << w.depth
+           << " at (" << w.x << ", " << w.y << ") " << w.width << "x" << w.height
+           << (w.overrideRedirect ? " override-redirect" : "") << ";";
+    }
+    ADD_FAILURE() << "windows, bottom to top:" << seen.str() << " focus 0x" << std::hex << focus;
+  }
+  return shown;
 }
 
 bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {
@@ -89,7 +120,17 @@ bool PopupOnX::WaitForHotButton(int left, int top, int hot) const {
   return held;
 }
 
-Ending PopupOnX::EndOf(harness::ChildProcess& copy) {
+bool PopupOnX::SetDevice(const std::string& id, const std::string& value) const {
+  return (wine ? wine->SetDevice(id, value) : sim.Sim({"status", id, value}).exitCode) == 0;
+}
+
+Ending PopupOnX::EndOf(harness::ChildProcess& copy) const {
+  Ending ending = ReportedEnding(copy);
+  if (wine) ending.powerActions = wine->ActionsOf(copy, ending.exitCode.has_value());
+  return ending;
+}
+
+Ending PopupOnX::ReportedEnding(harness::ChildProcess& copy) {
   Ending ending;
   if (const auto status = copy.WaitForExit(Clock::now() + kDeadline)) {
     ending.exitCode = harness::ExitCode(*status);

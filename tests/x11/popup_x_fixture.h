@@ -4,6 +4,11 @@
 // for its two windows (the translucent backdrop and, above it, the colour-keyed option dialog),
 // place input on them and collect what the copy reported when it ended. Power actions are only
 // reported, as lines on the copy's standard error.
+//
+// When the environment names the Windows build (wine_copy.h), the copies are Quillon.exe under
+// Wine in the tests' prefix instead, on the same server, with the control driver serving the same
+// firmware and the doubles giving the same machine; what they carried out is read from Wine's
+// relay trace and the power double's record, so the same test bodies run against either build.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +31,7 @@
 #include "harness/x/x_screen.h"
 #include "harness/x/x_windows.h"
 #include "harness/x/xvfb_server.h"
+#include "wine_copy.h"
 
 namespace x11_test {
 
@@ -65,6 +71,13 @@ constexpr const char* kSleepAction = "SetSuspendState(0, 0, 0)";
 constexpr const char* kHibernateAction = "SetSuspendState(1, 0, 0)";
 constexpr const char* kPowerOffAction = "ExitWindowsEx(12, 0x80020003)";
 
+// The firmware the copies find: Snapwake off.
+constexpr const char* kFirmware =
+    "device 0x00120031 0   # Snapwake off\n"
+    "device 0x00020021 0\n"
+    "method _STA 0x0F\n";
+constexpr const char* kSnapwake = "0x00120031";
+
 // The popup's two windows, bottom to top.
 struct Popup {
   harness::TopLevel backdrop;
@@ -90,10 +103,25 @@ class PopupOnX : public ::testing::Test {
 
   void SetUp() override;
 
-  // A copy on this server (or on the X display named, "" for none), this machine and this
-  // simulator, the pointer out of its way.
-  std::unique_ptr<harness::ChildProcess> StartQuillon() const { return StartQuillon(display); }
-  std::unique_ptr<harness::ChildProcess> StartQuillon(const std::string& onDisplay) const;
+  // A copy on this server (or, of the Linux build, on the X display named, "" for none), this
+  // machine and this simulator, the pointer out of its way; the console active or not.
+  std::unique_ptr<harness::ChildProcess> StartQuillon(Console console = Console::kActive) {
+    return StartQuillon(display, console);
+  }
+  std::unique_ptr<harness::ChildProcess> StartQuillon(const std::string& onDisplay,
+                                                      Console console = Console::kActive);
+
+  // The complete lines the copy wrote on its standard output (one a probe of the device) since
+  // the last call.
+  std::vector<std::string> LinesSoFar(harness::ChildProcess& copy) const {
+    return wine ? wine->LinesSoFar(copy) : copy.LinesSoFar();
+  }
+
+  // Sets a value of the simulated device (the driver's under Wine); false when it was refused.
+  bool SetDevice(const std::string& id, const std::string& value) const;
+
+  // Whether the copies are the Windows build under Wine.
+  bool UnderWine() const { return wine != nullptr; }
 
   // Waits until the copy shows both windows, the dialog above the backdrop and with the input
   // focus; false when that did not happen by the deadline.
@@ -103,8 +131,11 @@ class PopupOnX : public ::testing::Test {
   // placed at (left, top); answers whether it did.
   bool WaitForHotButton(int left, int top, int hot) const;
 
-  // Waits for the copy's end and picks the power actions out of its error output.
-  static Ending EndOf(harness::ChildProcess& copy);
+  // Waits for the copy's end and picks out the power actions it carried out: from its error
+  // output, or under Wine from the relay trace and the power double's record.
+  Ending EndOf(harness::ChildProcess& copy) const;
+  // The same for a copy of the Linux build, which reports its actions on its error output.
+  static Ending ReportedEnding(harness::ChildProcess& copy);
 
   // The centre of a button's face with the popup at (left, top).
   static XPoint ButtonCentre(int left, int top, int button) {
@@ -126,12 +157,11 @@ class PopupOnX : public ::testing::Test {
   std::unique_ptr<harness::ChildProcess> windowManager;
   std::string managerError;
   harness::XInput input{x};
-  harness::SimInstance sim{
-      "device 0x00120031 0   # Snapwake off\n"
-      "device 0x00020021 0\n"
-      "method _STA 0x0F\n"};
+  harness::SimInstance sim{kFirmware};
   harness::FakeMachine machine{"suspend"};
   harness::TempDir runtime;
+  // The Windows build's copies, when the environment names it.
+  std::unique_ptr<WineCopies> wine;
 };
 
 // The fixture with and without a compositing manager.

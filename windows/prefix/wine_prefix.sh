@@ -4,8 +4,13 @@
 # wtsapi32 and setupapi in its system folder, and setupapi's double named for the programs only.
 #
 #   wine_prefix.sh setup PREFIX DRIVER SIM_CTL FIRMWARE POWRPROF WTSAPI32 SETUPAPI
+#   wine_prefix.sh session PREFIX SIM_CTL FIRMWARE      a new Wine session: the prefix's processes
+#                                                       end, qvnacpi.sys starts again serving the
+#                                                       firmware file (acpi_sim's format)
 #   wine_prefix.sh run PREFIX PROGRAM [ARGUMENT...]     a Windows program in the prefix (Wine's
-#                                                       messages to QUILLON_WINE_STDERR if set)
+#                                                       messages to QUILLON_WINE_STDERR if set; its
+#                                                       output, as it comes, to QUILLON_WINE_STDOUT
+#                                                       if set)
 #   wine_prefix.sh install-path PREFIX FOLDER|--delete  HKLM\Software\Kavo\Kavo Halden InstallPath
 #   wine_prefix.sh teardown PREFIX                      ends the prefix's server and its processes
 #
@@ -110,19 +115,36 @@ case "$command" in
       wine_logged "override-$program" wine reg add \
         "HKCU\\Software\\Wine\\AppDefaults\\$program\\DllOverrides" /v setupapi /d native /f
     done
+    # Windows 10's default caption height (22 pixels, -330 twips; SM_CYCAPTION 23), which the
+    # dialog's framed size, and so where it is centred, depends on: Wine's own is 4 pixels lower.
+    wine_logged metrics wine reg add 'HKCU\Control Panel\Desktop\WindowMetrics' \
+      /v CaptionHeight /d -330 /f
+    # Wine's relay trace, in the runs that ask for it (WINEDEBUG=+relay), shows ExitWindowsEx alone.
+    wine_logged relay wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
+      /d user32.ExitWindowsEx /f
     wine_logged sc-create wine sc create qvnacpi type= kernel start= demand \
       'binPath=' 'C:\windows\system32\drivers\qvnacpi.sys'
     wine_logged net-start wine net start qvnacpi
     wine_logged firmware wine "$simCtl" firmware "$(windows_path "$firmware")"
     echo "wine_prefix.sh: prefix $prefix ready, qvnacpi started, doubles in $DOUBLES_FOLDER"
     ;;
+  session)
+    # Every process of the prefix ends (as Wine's ExitWindowsEx ends them); the next session's
+    # first processes, and the desktop window with them, draw on the display chosen above.
+    simCtl="$1" firmware="$2"
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
+    wine_logged net-start wine net start qvnacpi
+    wine_logged firmware wine "$simCtl" firmware "$(windows_path "$firmware")"
+    ;;
   run)
     # The program's standard output, and Wine's messages only when it failed.
     mkdir -p "$logs"
     out="$(mktemp "$logs/run-XXXXXX")"
+    stdout="${QUILLON_WINE_STDOUT:-$out.stdout}"
     status=0
-    wine "$@" >"$out.stdout" 2>"$out.stderr" </dev/null || status=$?
-    cat "$out.stdout"
+    wine "$@" >"$stdout" 2>"$out.stderr" </dev/null || status=$?
+    cat "$stdout"
     [ -z "${QUILLON_WINE_STDERR:-}" ] || cp "$out.stderr" "$QUILLON_WINE_STDERR"
     [ "$status" -eq 0 ] || cat "$out.stderr" >&2
     rm -f "$out" "$out.stdout" "$out.stderr"
@@ -141,7 +163,7 @@ case "$command" in
     stop_xvfb
     ;;
   *)
-    echo "usage: wine_prefix.sh setup|run|install-path|teardown PREFIX ..." >&2
+    echo "usage: wine_prefix.sh setup|session|run|install-path|teardown PREFIX ..." >&2
     exit 2
     ;;
 esac

@@ -25,15 +25,8 @@ if ! cmp -s "$powrprofDouble" "$prefix/drive_c/windows/system32/powrprof.dll"; t
   exit 1
 fi
 
-wine_reg() {
-  WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all "$winePrefix" run "$prefix" reg "$@" >/dev/null
-}
-
 cleanup() {
-  # The prefix's settings back while this session still has its display; then the session, which
-  # drew on this test's X server, ends with it.
-  wine_reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
-  wine_reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f || true
+  # The session, which drew on this test's X server, ends with it.
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
   WINEPREFIX="$prefix" wineserver -w || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
@@ -55,8 +48,6 @@ export DISPLAY=":$displayNumber"
 # Every Wine command of this test's session draws there, the desktop process it starts first too.
 export QUILLON_WINE_DISPLAY="$DISPLAY"
 
-wine_reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f
-wine_reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d user32.ExitWindowsEx /f
 # A session of its own that Quillon starts: a desktop process started before, by the other tests
 # or by reg.exe, would stay on the null driver and Quillon's windows with it. Ending the session
 # ends the driver's host too; Quillon then finds no driver to open.
