@@ -46,26 +46,30 @@ TEST_PACKAGES=(
   xdg-utils
   xdotool
   lxsession-logout
+)
+# The Windows build (preset mingw, whose configuration also finds its tests' tools) and Wine, which
+# runs its 32-bit programs: the demo's picture under Wine needs them as the tests do.
+WINDOWS_PACKAGES=(
   g++-mingw-w64-i686-posix
-  wine
-  wine64
   nsis
   python3
+  xdotool
+  wine
+  wine64
+  wine32:i386
 )
-# The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries; the
-# Windows build's tests run 32-bit programs under wine32.
+# The 32-bit build (preset m32) links against the i386 multiarch packages of the libraries.
 PACKAGES_I386=(libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
   libfreetype-dev:i386
   libfontconfig-dev:i386
   libharfbuzz-dev:i386
   libfribidi-dev:i386
   libsystemd-dev:i386
-  wine32:i386
 )
 
-# Installs what is missing of every list above; with --demo, of PACKAGES only.
+# Installs what is missing of every list above; with --demo, only what the demo builds and runs.
 install_missing_packages() {
-  local wanted=("${PACKAGES[@]}")
+  local wanted=("${PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}")
   [ "${1:-}" = --demo ] || wanted+=("${TEST_PACKAGES[@]}" "${PACKAGES_I386[@]}")
   local missing=()
   for p in "${wanted[@]}"; do
