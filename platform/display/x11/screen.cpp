@@ -111,20 +111,10 @@ bool X11Display::AffectsInfo(Atom property) const {
 // Xft.dpi resource, else from the root's size in millimetres, else 96.
 void X11Display::ReadInfo() {
   ScreenFacts facts;
-  XWindow rootOut = 0;
-  int x = 0;
-  int y = 0;
-  unsigned width = 0;
-  unsigned height = 0;
-  unsigned border = 0;
-  unsigned depth = 0;
-  if (XGetGeometry(m_x, m_root, &rootOut, &x, &y, &width, &height, &border, &depth) != 0) {
-    facts.rootWidth = static_cast<int>(width);
-    facts.rootHeight = static_cast<int>(height);
-  } else {
-    facts.rootWidth = DisplayWidth(m_x, m_screen);
-    facts.rootHeight = DisplayHeight(m_x, m_screen);
-  }
+  // The root's size as the connection's set-up gave it, which XRRUpdateConfiguration keeps
+  // current as RandR reports changes (without RandR the root keeps its size): no request.
+  facts.rootWidth = DisplayWidth(m_x, m_screen);
+  facts.rootHeight = DisplayHeight(m_x, m_screen);
   if (m_randrMonitors) {
     int count = 0;
     if (XRRMonitorInfo* monitors = XRRGetMonitors(m_x, m_root, True, &count)) {
@@ -136,9 +126,11 @@ void X11Display::ReadInfo() {
       XRRFreeMonitors(monitors);
     }
   }
+  // Xinerama lists no screens while it is not active, so one request answers both. The
+  // extension's presence is asked once (the library keeps the answer).
   int eventBase = 0;
   int errorBase = 0;
-  if (XineramaQueryExtension(m_x, &eventBase, &errorBase) != 0 && XineramaIsActive(m_x) != 0) {
+  if (XineramaQueryExtension(m_x, &eventBase, &errorBase) != 0) {
     int count = 0;
     if (XineramaScreenInfo* screens = XineramaQueryScreens(m_x, &count)) {
       for (int i = 0; i < count; ++i) {
@@ -161,8 +153,12 @@ void X11Display::ReadInfo() {
         area.size() == 1) {
       facts.netWorkArea = area[0];
     }
-    const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
-    m_monitorWorkAreas = XInternAtom(m_x, name.c_str(), False);
+    // An atom stays the same for the server's life: asked again only for another desktop.
+    if (desktop != m_monitorWorkAreasDesktop) {
+      const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
+      m_monitorWorkAreas = XInternAtom(m_x, name.c_str(), False);
+      m_monitorWorkAreasDesktop = desktop;
+    }
     facts.monitorWorkAreas = Rects(Cardinals(m_x, m_root, m_monitorWorkAreas, 0, 4 * 64));
   }
 
