@@ -121,7 +121,6 @@ class X11Display : public Display {
   void ReadInfo();
   bool AffectsInfo(Atom property) const;
   bool ScreenChanged(const XEvent& e);
-  std::string CurrentResources();
   bool ReadComposited();
   Visual* VisualOf(bool argb) const;
   int DepthOf(bool argb) const;
