@@ -32,6 +32,7 @@ PACKAGES=(
   libxtst-dev
   libxrandr-dev
   libxinerama-dev
+  libx11-xcb-dev
 )
 # What only the tests, the benchmarks' peer, the other builds (sanitizers, fuzzing, 32-bit,
 # Windows) and the package's checks add.

@@ -137,6 +137,45 @@ TEST_F(LinuxHostOnX, TheWorkAreaIsTheCurrentDesktopsWhenItLiesOnTheScreen) {
   }
 }
 
+// A window manager's work areas per monitor (Mutter's _GTK_WORKAREAS_D<desktop>) are the current
+// desktop's, whichever desktop the program starts on, and come before _NET_WORKAREA.
+TEST_F(LinuxHostOnX, TheWorkAreaPerMonitorIsTheCurrentDesktops) {
+  const RECT screen{0, 0, 640, 480};
+  const struct {
+    const char* what;
+    std::vector<long> first;   // _GTK_WORKAREAS_D0
+    std::vector<long> second;  // _GTK_WORKAREAS_D1
+    std::vector<long> workAreas;
+    std::vector<long> currentDesktop;
+    RECT workArea;
+  } cases[] = {
+      {"the first desktop's",
+       {0, 0, 640, 440},
+       {0, 10, 640, 470},
+       {0, 30, 640, 420},
+       {0},
+       {0, 0, 640, 440}},
+      {"the second desktop's", {0, 0, 640, 440}, {0, 10, 640, 470}, {}, {1}, {0, 10, 640, 480}},
+      {"none for the second desktop: _NET_WORKAREA's",
+       {0, 0, 640, 440},
+       {},
+       {0, 0, 640, 450, 40, 0, 600, 480},
+       {1},
+       {40, 0, 640, 480}},
+      {"none at all", {}, {}, {}, {1}, screen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCardinals(x, "_GTK_WORKAREAS_D0", c.first);
+    SetCardinals(x, "_GTK_WORKAREAS_D1", c.second);
+    SetCardinals(x, "_NET_WORKAREA", c.workAreas);
+    SetCardinals(x, "_NET_CURRENT_DESKTOP", c.currentDesktop);
+    LinuxHost host;
+    const RECT area = host.Screen().Info().workArea;
+    EXPECT_TRUE(SameRect(area, c.workArea)) << Describe(area);
+  }
+}
+
 TEST_F(LinuxHostOnX, TheWorkAreaIsReadAgainWhenTheDesktopOrTheAreasChange) {
   SetCardinals(x, "_NET_WORKAREA", {0, 0, 640, 450, 40, 0, 600, 480});
   SetCardinals(x, "_NET_CURRENT_DESKTOP", {0});
@@ -156,6 +195,9 @@ TEST_F(LinuxHostOnX, TheWorkAreaIsReadAgainWhenTheDesktopOrTheAreasChange) {
   EXPECT_TRUE(becomes({40, 0, 640, 480})) << Describe(screen.Info().workArea);
   SetCardinals(x, "_NET_WORKAREA", {0, 0, 640, 450, 0, 20, 640, 460});
   EXPECT_TRUE(becomes({0, 20, 640, 480})) << Describe(screen.Info().workArea);
+  // The window manager's per-monitor areas of the desktop now current.
+  SetCardinals(x, "_GTK_WORKAREAS_D1", {0, 0, 640, 470});
+  EXPECT_TRUE(becomes({0, 0, 640, 470})) << Describe(screen.Info().workArea);
 }
 
 TEST_F(LinuxHostOnX, TheDpiIsReadAgainWhenTheResourcesChange) {

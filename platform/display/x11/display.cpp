@@ -58,8 +58,10 @@ X11Display::X11Display(XDisplay* display)
                                    "_MOTIF_WM_HINTS",
                                    "RESOURCE_MANAGER",
                                    compositor.c_str(),
-                                   "_XROOTPMAP_ID"};
+                                   "_XROOTPMAP_ID",
+                                   "_GTK_WORKAREAS_D0"};
   XInternAtoms(m_x, const_cast<char**>(names), kAtomCount, False, m_atoms);
+  m_monitorWorkAreas = m_atoms[kGtkWorkAreasD0];
 
   XVisualInfo argb{};
   if (XMatchVisualInfo(m_x, m_screen, 32, TrueColor, &argb) != 0) {

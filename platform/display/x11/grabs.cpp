@@ -30,12 +30,16 @@ bool X11Display::KeyboardHeldElsewhere() {
 }
 
 // The screen saver's timer starts again (and a running saver stops); a monitor that DPMS has
-// put into standby, suspend or off is forced on.
+// put into standby, suspend or off is forced on. Whether the server can do DPMS at all stays
+// the same for its life, so it is asked once.
 void X11Display::WakeScreen() {
   XResetScreenSaver(m_x);
-  int eventBase = 0;
-  int errorBase = 0;
-  if (DPMSQueryExtension(m_x, &eventBase, &errorBase) && DPMSCapable(m_x)) {
+  if (!m_dpmsCapable) {
+    int eventBase = 0;
+    int errorBase = 0;
+    m_dpmsCapable = DPMSQueryExtension(m_x, &eventBase, &errorBase) && DPMSCapable(m_x);
+  }
+  if (*m_dpmsCapable) {
     CARD16 level = DPMSModeOn;
     XBOOL enabled = False;
     if (DPMSInfo(m_x, &level, &enabled) && enabled && level != DPMSModeOn) {

@@ -3,7 +3,9 @@
 // a frame (Capture).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 // Last: it brings in Xlib, whose macros must not reach the headers above.
 #include "display/x11/x11_display.h"
 // After Xlib, which they need.
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
+#include <xcb/xcb.h>
 
 namespace platform::x11 {
 
@@ -21,44 +25,42 @@ bool X11Display::ReadComposited() {
   return XGetSelectionOwner(m_x, m_atoms[kCompositorSelection]) != 0;
 }
 
-// The root's RESOURCE_MANAGER property as it is now. Xlib's XResourceManagerString keeps the copy
-// taken when the connection opened, so a later xrdb (a new Xft.dpi) would go unseen.
-std::string X11Display::CurrentResources() {
-  std::string resources;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  // At most 16 MiB in 4-byte units; xrdb's whole database is a few kilobytes.
-  if (XGetWindowProperty(m_x, m_root, m_atoms[kResourceManager], 0, 1L << 22, False, XA_STRING,
-                         &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (type == XA_STRING && format == 8) resources.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
-  return resources;
-}
-
 namespace {
 
-// A CARDINAL property of `window` as a list of longs; empty when it is missing or of another
-// kind. `offset` and `count` in 32-bit items, as XGetWindowProperty counts them.
-std::vector<long> Cardinals(XDisplay* x, XWindow window, Atom property, long offset, long count) {
-  std::vector<long> values;
-  Atom type = 0;
-  int format = 0;
-  unsigned long got = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(x, window, property, offset, count, False, XA_CARDINAL, &type, &format,
-                         &got, &after, &data) == Success &&
-      data != nullptr) {
-    if (type == XA_CARDINAL && format == 32) {
-      const long* items = reinterpret_cast<long*>(data);
-      values.assign(items, items + got);
+// A property of `window` (its first `length` 32-bit units), asked without waiting for the
+// answer: the asks of one reading go out together and share one round trip.
+xcb_get_property_cookie_t AskProperty(xcb_connection_t* c, XWindow window, Atom property, Atom type,
+                                      std::uint32_t length) {
+  return xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                          static_cast<xcb_atom_t>(property), static_cast<xcb_atom_t>(type), 0,
+                          length);
+}
+
+// The answer to AskProperty: the value's bytes when it is of `type` and `format`; empty when
+// the property is missing, of another kind, or the server answered an error.
+std::string PropertyAnswer(xcb_connection_t* c, xcb_get_property_cookie_t ask, Atom type,
+                           int format) {
+  std::string bytes;
+  xcb_generic_error_t* error = nullptr;
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, ask, &error)) {
+    if (reply->type == type && reply->format == format) {
+      bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
     }
-    XFree(data);
+    std::free(reply);
+  }
+  std::free(error);
+  return bytes;
+}
+
+// A CARDINAL property's answer as a list of longs, signed as Xlib gives them.
+std::vector<long> Cardinals(xcb_connection_t* c, xcb_get_property_cookie_t ask) {
+  const std::string bytes = PropertyAnswer(c, ask, XA_CARDINAL, 32);
+  std::vector<long> values(bytes.size() / 4);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::int32_t item = 0;
+    std::memcpy(&item, bytes.data() + i * 4, 4);
+    values[i] = item;
   }
   return values;
 }
@@ -108,23 +110,26 @@ bool X11Display::AffectsInfo(Atom property) const {
 
 // The screen is the primary monitor among RandR's monitors or Xinerama's screens
 // (ChooseScreenLayout); the work area is the window manager's cut to it; the dpi comes from the
-// Xft.dpi resource, else from the root's size in millimetres, else 96.
+// Xft.dpi resource, else from the root's size in millimetres, else 96. The root's properties
+// are asked first and their answers taken last, so that they come in the round trips that
+// RandR and Xinerama take anyway. The resources are the root's RESOURCE_MANAGER as it is now:
+// Xlib's XResourceManagerString keeps the copy taken when the connection opened, so a later
+// xrdb (a new Xft.dpi) would go unseen.
 void X11Display::ReadInfo() {
+  xcb_connection_t* c = XGetXCBConnection(m_x);
+  // All of _NET_WORKAREA (four items for each of at most 64 desktops), since the current
+  // desktop is not known yet; the work areas per monitor of the desktop last seen.
+  const auto desktopAsk = AskProperty(c, m_root, m_atoms[kNetCurrentDesktop], XA_CARDINAL, 1);
+  const auto workAreasAsk = AskProperty(c, m_root, m_atoms[kNetWorkarea], XA_CARDINAL, 4 * 64);
+  const auto monitorWorkAreasAsk = AskProperty(c, m_root, m_monitorWorkAreas, XA_CARDINAL, 4 * 64);
+  // At most 16 MiB; xrdb's whole database is a few kilobytes.
+  const auto resourcesAsk = AskProperty(c, m_root, m_atoms[kResourceManager], XA_STRING, 1 << 22);
+
   ScreenFacts facts;
-  XWindow rootOut = 0;
-  int x = 0;
-  int y = 0;
-  unsigned width = 0;
-  unsigned height = 0;
-  unsigned border = 0;
-  unsigned depth = 0;
-  if (XGetGeometry(m_x, m_root, &rootOut, &x, &y, &width, &height, &border, &depth) != 0) {
-    facts.rootWidth = static_cast<int>(width);
-    facts.rootHeight = static_cast<int>(height);
-  } else {
-    facts.rootWidth = DisplayWidth(m_x, m_screen);
-    facts.rootHeight = DisplayHeight(m_x, m_screen);
-  }
+  // The root's size as the connection's set-up gave it, which XRRUpdateConfiguration keeps
+  // current as RandR reports changes (without RandR the root keeps its size): no request.
+  facts.rootWidth = DisplayWidth(m_x, m_screen);
+  facts.rootHeight = DisplayHeight(m_x, m_screen);
   if (m_randrMonitors) {
     int count = 0;
     if (XRRMonitorInfo* monitors = XRRGetMonitors(m_x, m_root, True, &count)) {
@@ -136,9 +141,11 @@ void X11Display::ReadInfo() {
       XRRFreeMonitors(monitors);
     }
   }
+  // Xinerama lists no screens while it is not active, so one request answers both. The
+  // extension's presence is asked once (the library keeps the answer).
   int eventBase = 0;
   int errorBase = 0;
-  if (XineramaQueryExtension(m_x, &eventBase, &errorBase) != 0 && XineramaIsActive(m_x) != 0) {
+  if (XineramaQueryExtension(m_x, &eventBase, &errorBase) != 0) {
     int count = 0;
     if (XineramaScreenInfo* screens = XineramaQueryScreens(m_x, &count)) {
       for (int i = 0; i < count; ++i) {
@@ -151,19 +158,26 @@ void X11Display::ReadInfo() {
   }
 
   long desktop = 0;
-  if (const std::vector<long> current = Cardinals(m_x, m_root, m_atoms[kNetCurrentDesktop], 0, 1);
-      current.size() == 1) {
+  if (const std::vector<long> current = Cardinals(c, desktopAsk); current.size() == 1) {
     desktop = current[0];
   }
+  const std::vector<long> workAreas = Cardinals(c, workAreasAsk);
+  std::vector<long> monitorWorkAreas = Cardinals(c, monitorWorkAreasAsk);
   if (desktop >= 0 && desktop < 64) {
-    if (const std::vector<RECT> area =
-            Rects(Cardinals(m_x, m_root, m_atoms[kNetWorkarea], desktop * 4, 4));
-        area.size() == 1) {
-      facts.netWorkArea = area[0];
+    const auto first = static_cast<std::size_t>(desktop) * 4;
+    if (workAreas.size() >= first + 4) {
+      const auto at = workAreas.begin() + static_cast<std::ptrdiff_t>(first);
+      facts.netWorkArea = Rects(std::vector<long>(at, at + 4))[0];
     }
-    const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
-    m_monitorWorkAreas = XInternAtom(m_x, name.c_str(), False);
-    facts.monitorWorkAreas = Rects(Cardinals(m_x, m_root, m_monitorWorkAreas, 0, 4 * 64));
+    // An atom stays the same for the server's life: asked again only for another desktop.
+    if (desktop != m_monitorWorkAreasDesktop) {
+      const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
+      m_monitorWorkAreas = XInternAtom(m_x, name.c_str(), False);
+      m_monitorWorkAreasDesktop = desktop;
+      monitorWorkAreas =
+          Cardinals(c, AskProperty(c, m_root, m_monitorWorkAreas, XA_CARDINAL, 4 * 64));
+    }
+    facts.monitorWorkAreas = Rects(monitorWorkAreas);
   }
 
   const ScreenLayout layout = ChooseScreenLayout(facts);
@@ -175,7 +189,8 @@ void X11Display::ReadInfo() {
   info.monitors = static_cast<int>(MonitorsOf(facts).size());
 
   double dpi = 0;
-  if (const std::string resources = CurrentResources(); !resources.empty()) {
+  if (const std::string resources = PropertyAnswer(c, resourcesAsk, XA_STRING, 8);
+      !resources.empty()) {
     XrmInitialize();
     if (XrmDatabase db = XrmGetStringDatabase(resources.c_str()); db != nullptr) {
       char* kind = nullptr;

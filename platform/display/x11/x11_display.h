@@ -59,6 +59,7 @@ enum AtomIndex {
   kResourceManager,
   kCompositorSelection,
   kRootPicture,
+  kGtkWorkAreasD0,  // the first desktop's, asked with the others as most desktops are the first
   kAtomCount
 };
 
@@ -120,7 +121,6 @@ class X11Display : public Display {
   void ReadInfo();
   bool AffectsInfo(Atom property) const;
   bool ScreenChanged(const XEvent& e);
-  std::string CurrentResources();
   bool ReadComposited();
   Visual* VisualOf(bool argb) const;
   int DepthOf(bool argb) const;
@@ -161,13 +161,15 @@ class X11Display : public Display {
   Visual* m_argbVisual = nullptr;
   Colormap m_argbColormap = 0;
   bool m_shape = false;
+  std::optional<bool> m_dpmsCapable;  // asked at the first wake
   bool m_fixes = false;
   int m_fixesEventBase = 0;
   bool m_composited = false;
   bool m_randr = false;          // RandR's screen changes are reported
   bool m_randrMonitors = false;  // RandR 1.5 lists monitors
   int m_randrEventBase = 0;
-  Atom m_monitorWorkAreas = 0;  // _GTK_WORKAREAS_D<current desktop>
+  Atom m_monitorWorkAreas = 0;         // _GTK_WORKAREAS_D<current desktop>
+  long m_monitorWorkAreasDesktop = 0;  // the desktop m_monitorWorkAreas names
   DisplayInfo m_info;
   std::shared_ptr<const IconImage> m_iconImage;  // the icon m_icon holds
   std::vector<long> m_icon;
