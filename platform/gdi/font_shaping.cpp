@@ -127,19 +127,17 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
   auto run = std::make_shared<ShapedRun>();
   hb_font_t* shaper = face != nullptr ? ShaperOf(face, ppem) : nullptr;
   if (shaper != nullptr && !text.empty()) {
-    hb_buffer_t* buffer = ScriptFunctions().hb_buffer_create();
-    ScriptFunctions().hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
-                                          static_cast<int>(text.size()), 0,
-                                          static_cast<int>(text.size()));
-    ScriptFunctions().hb_buffer_set_direction(buffer,
-                                              rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    ScriptFunctions().hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
-    ScriptFunctions().hb_buffer_guess_segment_properties(buffer);
-    ScriptFunctions().hb_shape(shaper, buffer, nullptr, 0);
+    const ScriptLibrary& hb = ScriptFunctions();
+    hb_buffer_t* buffer = hb.hb_buffer_create();
+    hb.hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
+                           static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb.hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb.hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
+    hb.hb_buffer_guess_segment_properties(buffer);
+    hb.hb_shape(shaper, buffer, nullptr, 0);
     unsigned count = 0;
-    const hb_glyph_info_t* infos = ScriptFunctions().hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions =
-        ScriptFunctions().hb_buffer_get_glyph_positions(buffer, &count);
+    const hb_glyph_info_t* infos = hb.hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb.hb_buffer_get_glyph_positions(buffer, &count);
     run->glyphs.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
       ShapedGlyph glyph;
@@ -153,7 +151,7 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
       run->missing += glyph.image->missing;
       run->glyphs.push_back(glyph);
     }
-    ScriptFunctions().hb_buffer_destroy(buffer);
+    hb.hb_buffer_destroy(buffer);
   }
   ++e.counters.runsShaped;
   e.counters.missingGlyphs += run->missing;
