@@ -6,8 +6,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <hb.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +15,7 @@
 
 #include "gdi/font_cache.h"
 #include "gdi/font_match.h"
+#include "gdi/script_library.h"
 
 namespace platform::gdi {
 
@@ -33,7 +32,7 @@ struct Face {
   Face& operator=(const Face&) = delete;
   // The shapers go with the face; the FreeType face stays with the library for the process.
   ~Face() {
-    for (const auto& [ppem, shaper] : shapers) hb_font_destroy(shaper);
+    for (const auto& [ppem, shaper] : shapers) ScriptFunctions().hb_font_destroy(shaper);
   }
 
   FT_Face face = nullptr;

@@ -15,7 +15,6 @@
 // process that draws endless distinct texts keeps a bounded amount of them.
 #include <ft2build.h>
 #include FT_OUTLINE_H
-#include <hb-ft.h>
 
 #include <algorithm>
 
@@ -41,8 +40,8 @@ hb_font_t* ShaperOf(Face* face, int ppem) {
   auto it = face->shapers.find(ppem);
   if (it == face->shapers.end()) {
     // The face belongs to the glyph cache, which outlives every shaper.
-    hb_font_t* font = hb_ft_font_create(face->face, nullptr);
-    hb_ft_font_set_load_flags(font, kLoadFlags);
+    hb_font_t* font = ScriptFunctions().hb_ft_font_create(face->face, nullptr);
+    ScriptFunctions().hb_ft_font_set_load_flags(font, kLoadFlags);
     it = face->shapers.emplace(ppem, font).first;
   }
   return it->second;
@@ -54,11 +53,11 @@ long ScriptTop(Face* face, hb_script_t script) {
   auto it = face->scriptTops.find(script);
   if (it != face->scriptTops.end()) return it->second;
   long top = face->winAscent;
-  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  hb_unicode_funcs_t* unicode = ScriptFunctions().hb_unicode_funcs_get_default();
   FT_UInt index = 0;
   for (FT_ULong c = FT_Get_First_Char(face->face, &index); index != 0;
        c = FT_Get_Next_Char(face->face, c, &index)) {
-    if (hb_unicode_script(unicode, static_cast<hb_codepoint_t>(c)) != script ||
+    if (ScriptFunctions().hb_unicode_script(unicode, static_cast<hb_codepoint_t>(c)) != script ||
         FT_Load_Glyph(face->face, index, FT_LOAD_NO_SCALE) != 0 ||
         face->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
       continue;
@@ -128,16 +127,17 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
   auto run = std::make_shared<ShapedRun>();
   hb_font_t* shaper = face != nullptr ? ShaperOf(face, ppem) : nullptr;
   if (shaper != nullptr && !text.empty()) {
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
-                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-    hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(shaper, buffer, nullptr, 0);
+    const ScriptLibrary& hb = ScriptFunctions();
+    hb_buffer_t* buffer = hb.hb_buffer_create();
+    hb.hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
+                           static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb.hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb.hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
+    hb.hb_buffer_guess_segment_properties(buffer);
+    hb.hb_shape(shaper, buffer, nullptr, 0);
     unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const hb_glyph_info_t* infos = hb.hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb.hb_buffer_get_glyph_positions(buffer, &count);
     run->glyphs.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
       ShapedGlyph glyph;
@@ -151,7 +151,7 @@ std::shared_ptr<const ShapedRun> ShapeRun(RealizedFont* font, Face* face, std::u
       run->missing += glyph.image->missing;
       run->glyphs.push_back(glyph);
     }
-    hb_buffer_destroy(buffer);
+    hb.hb_buffer_destroy(buffer);
   }
   ++e.counters.runsShaped;
   e.counters.missingGlyphs += run->missing;

@@ -27,6 +27,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/draw_calls.h"
+#include "gdi/script_library.h"
 #include "gdi/text_layout.h"
 #include "gdi/text_paint.h"
 #include "gdi/text_runs.h"
@@ -73,7 +74,8 @@ struct Layout {
             std::u16string_view(text != nullptr ? text : u"", static_cast<std::size_t>(length)),
             format)) {
     const bool rightToLeft = (format & DT_RTLREADING) != 0;
-    if (NeedsShaping(items, rightToLeft)) {
+    // Without the script processor's libraries the text is drawn glyph by glyph, left to right.
+    if (NeedsShaping(items, rightToLeft) && LoadScriptLibrary() != nullptr) {
       shaped = std::make_unique<ShapedText>(context.font, &items, rightToLeft);
     } else {
       ResolveItems(context.font, &items);

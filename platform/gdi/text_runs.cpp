@@ -15,11 +15,10 @@
 // runs of their own and draw nothing.
 #include "gdi/text_runs.h"
 
-#include <fribidi.h>
-#include <hb.h>
-
 #include <algorithm>
 #include <string>
+
+#include "gdi/script_library.h"
 
 namespace platform::gdi {
 namespace {
@@ -55,7 +54,7 @@ bool CallsForProcessor(char32_t c) {
 }
 
 bool IsComplexScript(hb_script_t script) {
-  if (hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL) return true;
+  if (ScriptFunctions().hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL) return true;
   switch (script) {
     case HB_SCRIPT_DEVANAGARI:
     case HB_SCRIPT_BENGALI:
@@ -83,7 +82,7 @@ bool IsComplexScript(hb_script_t script) {
 }
 
 bool IsMarkOrFormat(hb_unicode_funcs_t* unicode, char32_t c) {
-  switch (hb_unicode_general_category(unicode, c)) {
+  switch (ScriptFunctions().hb_unicode_general_category(unicode, c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
@@ -116,6 +115,7 @@ bool NeedsShaping(const std::vector<TextItem>& items, bool rightToLeft) {
 
 ShapedText::ShapedText(RealizedFont* font, std::vector<TextItem>* items, bool rightToLeft)
     : m_font(font), m_items(items), m_rightToLeft(rightToLeft) {
+  const ScriptLibrary& library = ScriptFunctions();
   const std::size_t n = items->size();
   const std::uint8_t base = rightToLeft ? 1 : 0;
   m_levels.assign(n, base);
@@ -138,12 +138,13 @@ ShapedText::ShapedText(RealizedFont* font, std::vector<TextItem>* items, bool ri
       types.resize(end - start);
       brackets.resize(end - start);
       levels.resize(end - start);
-      fribidi_get_bidi_types(codes.data() + start, length, types.data());
-      fribidi_get_bracket_types(codes.data() + start, length, types.data(), brackets.data());
+      library.fribidi_get_bidi_types(codes.data() + start, length, types.data());
+      library.fribidi_get_bracket_types(codes.data() + start, length, types.data(),
+                                        brackets.data());
       FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
       const bool resolved =
-          fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
-                                              levels.data()) != 0;
+          library.fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length,
+                                                      &direction, levels.data()) != 0;
       for (std::size_t i = start; i < end; ++i) {
         m_bidiTypes[i] = types[i - start];
         if (resolved) m_levels[i] = levels[i - start];
@@ -153,9 +154,9 @@ ShapedText::ShapedText(RealizedFont* font, std::vector<TextItem>* items, bool ri
   }
 
   // Scripts: a neutral character takes a strong neighbour's on its own level, before or after.
-  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  hb_unicode_funcs_t* unicode = library.hb_unicode_funcs_get_default();
   std::vector<hb_script_t> own(n);
-  for (std::size_t i = 0; i < n; ++i) own[i] = hb_unicode_script(unicode, codes[i]);
+  for (std::size_t i = 0; i < n; ++i) own[i] = library.hb_unicode_script(unicode, codes[i]);
   std::vector<std::size_t> before(n, n), after(n, n);  // nearest strong neighbour, n: none
   for (std::size_t i = 0, last = n; i < n; ++i) {
     before[i] = last;
@@ -197,8 +198,8 @@ ShapedText::ShapedText(RealizedFont* font, std::vector<TextItem>* items, bool ri
       m_shaped[i] = shaped;
       if (!shaped) continue;
       // Format controls (joiners, direction marks) stay in their run: the shaper hides them.
-      const bool format =
-          hb_unicode_general_category(unicode, codes[i]) == HB_UNICODE_GENERAL_CATEGORY_FORMAT;
+      const bool format = library.hb_unicode_general_category(unicode, codes[i]) ==
+                          HB_UNICODE_GENERAL_CATEGORY_FORMAT;
       current =
           format && current != nullptr ? current : FaceFor(font, codes[i], m_scripts[i], current);
       m_faces[i] = current;
@@ -211,7 +212,8 @@ ShapedText::ShapedText(RealizedFont* font, std::vector<TextItem>* items, bool ri
   std::vector<const GlyphImage*> glyphs(n);
   for (std::size_t i = 0; i < n; ++i) {
     FriBidiChar mirrored = codes[i];
-    if ((m_levels[i] & 1) != 0 && !m_shaped[i]) fribidi_get_mirror_char(codes[i], &mirrored);
+    if ((m_levels[i] & 1) != 0 && !m_shaped[i])
+      library.fribidi_get_mirror_char(codes[i], &mirrored);
     simple[i] = m_shaped[i] ? U' ' : static_cast<char32_t>(mirrored);
   }
   ResolveGlyphs(font, simple.data(), n, glyphs.data());
