@@ -88,6 +88,16 @@ install_missing_packages() {
   fi
 }
 
+# Whether Wine can start 32-bit Windows programs here: its 32-bit loader is a Linux i386 program,
+# which a kernel without IA-32 emulation (some virtual machines) refuses with "Exec format error".
+# Says why not on standard error.
+wine_runs_32bit_programs() {
+  local error
+  error="$(wine --version 2>&1 >/dev/null)" && return 0
+  echo "Wine cannot run 32-bit programs on this machine: $error" >&2
+  return 1
+}
+
 # Configures one preset and builds it: every target, or only the targets named after it.
 build_preset() {
   local preset="$1"
