@@ -14,7 +14,6 @@
 
 #include <cstring>
 #include <functional>
-#include <vector>
 
 #include "bench_ratio.h"
 #include "platform/mfc.h"
@@ -32,11 +31,7 @@ void WithOpenPopup(benchmark::State& state, const std::function<void(CBkDlg&)>& 
   platform::ScriptedHost host;
   host.display.info.dpi = dpi;
   platform::ScopedHost scope(host);
-  CWinApp app(u"bench_paint");
-  app.m_hInstance = platform::ProgramModuleHandle();
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  bench::PopupProgram program(u"bench_paint");
   {
     CBkDlg popup;
     host.Then([&] {
@@ -45,32 +40,12 @@ void WithOpenPopup(benchmark::State& state, const std::function<void(CBkDlg&)>& 
     });
     popup.DoModal();
   }
-  Gdiplus::GdiplusShutdown(token);
   if (!host.scriptErrors.empty()) state.SkipWithError(host.scriptErrors.front().c_str());
-}
-
-// Times `step` and a memcpy of `bytes` in each iteration and reports their ratio.
-void RatioToCopy(benchmark::State& state, std::size_t bytes, const std::function<void()>& step,
-                 const char* name) {
-  std::vector<std::uint8_t> from(bytes, 1);
-  std::vector<std::uint8_t> to(bytes);
-  bench::RatioSamples samples;
-  for (auto _ : state) {
-    const auto t0 = bench::Clock::now();
-    step();
-    const auto t1 = bench::Clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    const auto t2 = bench::Clock::now();
-    samples.Add(bench::Seconds(t0, t1), bench::Seconds(t1, t2));
-    state.SetIterationTime(bench::Seconds(t0, t1));
-  }
-  samples.Report(state, name);
 }
 
 void BM_RepaintLayered(benchmark::State& state) {
   WithOpenPopup(state, [&](CBkDlg& popup) {
-    RatioToCopy(
+    bench::RatioToCopy(
         state, 726u * 179u * 4u, [&] { popup.RepaintLayered(); }, "ratio_to_frame_copy");
   });
 }
@@ -80,7 +55,7 @@ void BM_RepaintLayeredAt200Percent(benchmark::State& state) {
   WithOpenPopup(
       state,
       [&](CBkDlg& popup) {
-        RatioToCopy(
+        bench::RatioToCopy(
             state, 1452u * 358u * 4u, [&] { popup.RepaintLayered(); }, "ratio_to_frame_copy");
       },
       192);
@@ -92,7 +67,7 @@ void BM_DrawFourButtons(benchmark::State& state) {
     auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
     const HWND buttons[] = {dialog->m_btnSleep.m_hWnd, dialog->m_btnHibernate.m_hWnd,
                             dialog->m_btnShutDown.m_hWnd, dialog->m_btnDoNothing.m_hWnd};
-    RatioToCopy(
+    bench::RatioToCopy(
         state, 4u * 178u * 66u * 4u,
         [&] {
           for (HWND b : buttons)
@@ -106,7 +81,7 @@ BENCHMARK(BM_DrawFourButtons)->UseManualTime();
 void BM_ComposeScreen(benchmark::State& state) {
   WithOpenPopup(state, [&](CBkDlg&) {
     platform::Frame frame;
-    RatioToCopy(
+    bench::RatioToCopy(
         state, 1920u * 1080u * 4u, [&] { platform::CaptureScreen(&frame); },
         "ratio_to_screen_copy");
   });
@@ -117,7 +92,7 @@ void BM_HighlightChoice(benchmark::State& state) {
   WithOpenPopup(state, [&](CBkDlg& popup) {
     auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
     MenuChoice choice = kChoiceSleep;
-    RatioToCopy(
+    bench::RatioToCopy(
         state, 2u * 178u * 66u * 4u,
         [&] {
           choice = choice == kChoiceSleep ? kChoiceHibernate : kChoiceSleep;
@@ -132,7 +107,7 @@ BENCHMARK(BM_HighlightChoice)->UseManualTime();
 void BM_NavigationKey(benchmark::State& state) {
   WithOpenPopup(state, [&](CBkDlg&) {
     bool right = true;
-    RatioToCopy(
+    bench::RatioToCopy(
         state, 2u * 178u * 66u * 4u,
         [&] {
           const WPARAM key = right ? VK_RIGHT : VK_LEFT;

@@ -21,6 +21,7 @@
 #include "platform/mfc.h"
 #include "popup/CBkDlg.h"
 #include "popup/CFDlg.h"
+#include "run_queue.h"
 #include "sample_machine_host.h"
 
 namespace {
@@ -90,11 +91,7 @@ void BM_PopupStart(benchmark::State& state) {
   bench::SampleMachineHost host(QUILLON_SAMPLE_MACHINE, sim.DeviceDir().string());
   platform::ScopedHost scope(host);
   host.uiLanguage = 0x0407;  // German, from the language file
-  CWinApp app(u"bench_popup_start");
-  app.m_hInstance = platform::ProgramModuleHandle();
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  bench::PopupProgram program(u"bench_popup_start");
 
   HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(kBackdropPng), u"PNG");
   const auto* png = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, resource)));
@@ -140,7 +137,6 @@ void BM_PopupStart(benchmark::State& state) {
     samples.Add(bench::Seconds(t0, initialised), bench::Seconds(t1, t2));
     state.SetIterationTime(bench::Seconds(t0, initialised));
   }
-  Gdiplus::GdiplusShutdown(token);
   if (!started || !host.scriptErrors.empty()) {
     state.SkipWithError("the popup did not start with its faces, or the floor did not decode");
   }

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,5 +61,24 @@ class RatioSamples {
   std::vector<double> m_measured;
   std::vector<double> m_baseline;
 };
+
+// Times `step` and a memcpy of `bytes` in each iteration and reports their ratio as `name`.
+inline void RatioToCopy(benchmark::State& state, std::size_t bytes,
+                        const std::function<void()>& step, const char* name) {
+  std::vector<std::uint8_t> from(bytes, 1);
+  std::vector<std::uint8_t> to(bytes);
+  RatioSamples samples;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    step();
+    const auto t1 = Clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    const auto t2 = Clock::now();
+    samples.Add(Seconds(t0, t1), Seconds(t1, t2));
+    state.SetIterationTime(Seconds(t0, t1));
+  }
+  samples.Report(state, name);
+}
 
 }  // namespace bench

@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "bench_ratio.h"
 #include "display/choose.h"
@@ -40,38 +39,22 @@ void BM_HighlightChoiceOnX(benchmark::State& state) {
   }
   HostOnX host(std::move(screen));
   platform::ScopedHost scope(host);
-  CWinApp app(u"bench_x11_keys");
-  app.m_hInstance = platform::ProgramModuleHandle();
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token, &input, nullptr);
-  {
-    CBkDlg popup;
-    popup.Create(CBkDlg::kTemplateId);
-    popup.ShowWindow(SW_SHOW);
-    bench::RunQueueAndPresent();
-    auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
-    const std::size_t bytes = 2u * 178u * 66u * 4u;
-    std::vector<std::uint8_t> from(bytes, 1);
-    std::vector<std::uint8_t> to(bytes);
-    MenuChoice choice = kChoiceSleep;
-    bench::RatioSamples samples;
-    for (auto _ : state) {
-      const auto t0 = bench::Clock::now();
-      choice = choice == kChoiceSleep ? kChoiceHibernate : kChoiceSleep;
-      dialog->HighlightChoice(choice);
-      bench::RunQueueAndPresent();
-      const auto t1 = bench::Clock::now();
-      std::memcpy(to.data(), from.data(), bytes);
-      benchmark::DoNotOptimize(to.data());
-      const auto t2 = bench::Clock::now();
-      samples.Add(bench::Seconds(t0, t1), bench::Seconds(t1, t2));
-      state.SetIterationTime(bench::Seconds(t0, t1));
-    }
-    samples.Report(state, "ratio_to_faces_copy");
-    popup.DestroyWindow();
-  }
-  Gdiplus::GdiplusShutdown(token);
+  bench::PopupProgram program(u"bench_x11_keys");
+  CBkDlg popup;
+  popup.Create(CBkDlg::kTemplateId);
+  popup.ShowWindow(SW_SHOW);
+  bench::RunQueueAndPresent();
+  auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
+  MenuChoice choice = kChoiceSleep;
+  bench::RatioToCopy(
+      state, 2u * 178u * 66u * 4u,
+      [&] {
+        choice = choice == kChoiceSleep ? kChoiceHibernate : kChoiceSleep;
+        dialog->HighlightChoice(choice);
+        bench::RunQueueAndPresent();
+      },
+      "ratio_to_faces_copy");
+  popup.DestroyWindow();
 }
 BENCHMARK(BM_HighlightChoiceOnX)->UseManualTime();
 
