@@ -89,18 +89,8 @@ void BM_ComposeScreen(benchmark::State& state) {
 BENCHMARK(BM_ComposeScreen)->UseManualTime();
 
 void BM_HighlightChoice(benchmark::State& state) {
-  WithOpenPopup(state, [&](CBkDlg& popup) {
-    auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
-    MenuChoice choice = kChoiceSleep;
-    bench::RatioToCopy(
-        state, 2u * 178u * 66u * 4u,
-        [&] {
-          choice = choice == kChoiceSleep ? kChoiceHibernate : kChoiceSleep;
-          dialog->HighlightChoice(choice);
-          bench::RunQueueAndPresent();
-        },
-        "ratio_to_faces_copy");
-  });
+  WithOpenPopup(state,
+                [&](CBkDlg& popup) { bench::HighlightChoiceAgainstFacesCopy(state, popup); });
 }
 BENCHMARK(BM_HighlightChoice)->UseManualTime();
 

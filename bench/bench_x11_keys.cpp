@@ -5,7 +5,6 @@
 // memcpy of the two faces that change (2 x 178 x 66 x 4 bytes), timed in the same iteration.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 #include "bench_ratio.h"
@@ -44,16 +43,7 @@ void BM_HighlightChoiceOnX(benchmark::State& state) {
   popup.Create(CBkDlg::kTemplateId);
   popup.ShowWindow(SW_SHOW);
   bench::RunQueueAndPresent();
-  auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
-  MenuChoice choice = kChoiceSleep;
-  bench::RatioToCopy(
-      state, 2u * 178u * 66u * 4u,
-      [&] {
-        choice = choice == kChoiceSleep ? kChoiceHibernate : kChoiceSleep;
-        dialog->HighlightChoice(choice);
-        bench::RunQueueAndPresent();
-      },
-      "ratio_to_faces_copy");
+  bench::HighlightChoiceAgainstFacesCopy(state, popup);
   popup.DestroyWindow();
 }
 BENCHMARK(BM_HighlightChoiceOnX)->UseManualTime();

@@ -3,8 +3,11 @@
 // before it waits.
 #pragma once
 
+#include "bench_ratio.h"
 #include "platform/gdiplus.h"
 #include "platform/mfc.h"
+#include "popup/CBkDlg.h"
+#include "popup/CFDlg.h"
 #include "user/windows.h"
 
 namespace bench {
@@ -38,6 +41,21 @@ inline void RunQueueAndPresent() {
     }
   }
   platform::user::PresentPending();
+}
+
+// Moves the open popup's choice between Sleep and Hibernate, each move run through the queue and
+// presented, against a copy of the two faces it repaints.
+inline void HighlightChoiceAgainstFacesCopy(benchmark::State& state, CBkDlg& popup) {
+  auto* dialog = static_cast<CFDlg*>(popup.m_foreground);
+  MenuChoice choice = kChoiceSleep;
+  RatioToCopy(
+      state, 2u * 178u * 66u * 4u,
+      [&] {
+        choice = choice == kChoiceSleep ? kChoiceHibernate : kChoiceSleep;
+        dialog->HighlightChoice(choice);
+        RunQueueAndPresent();
+      },
+      "ratio_to_faces_copy");
 }
 
 }  // namespace bench
