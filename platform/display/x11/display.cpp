@@ -99,7 +99,7 @@ X11Display::~X11Display() {
 }  // namespace x11
 
 std::unique_ptr<Display> OpenX11Display(const char* name) {
-  if (name == nullptr || *name == '\0') return nullptr;
+  if (name == nullptr || *name == '\0' || x11::LoadX11Library() == nullptr) return nullptr;
   x11::XDisplay* display = XOpenDisplay(name);
   if (display == nullptr) return nullptr;
   return std::make_unique<x11::X11Display>(display);

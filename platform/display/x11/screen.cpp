@@ -13,11 +13,6 @@
 
 // Last: it brings in Xlib, whose macros must not reach the headers above.
 #include "display/x11/x11_display.h"
-// After Xlib, which they need.
-#include <X11/Xlib-xcb.h>
-#include <X11/extensions/Xinerama.h>
-#include <X11/extensions/Xrandr.h>
-#include <xcb/xcb.h>
 
 namespace platform::x11 {
 

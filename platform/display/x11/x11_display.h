@@ -32,6 +32,8 @@
 #include <X11/extensions/dpms.h>
 #undef BOOL
 #include <X11/extensions/shape.h>
+// Last: the X functions through the libraries loaded at the connection.
+#include "display/x11/x11_calls.h"
 
 namespace platform::x11 {
 
