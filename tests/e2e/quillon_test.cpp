@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "harness/bus/fake_logind.h"
@@ -35,6 +36,7 @@ using harness::SimInstance;
 using harness::TempDir;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::Not;
 
 // A copy of quillon whose standard output comes back through a pipe.
@@ -173,6 +175,26 @@ TEST_F(QuillonProcess, WithoutADisplayCarriesOutThePowerKeyActionAtOnce) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "ACPI Device Type: 2\n");
   EXPECT_THAT(Lines(r.err), Contains("SetSuspendState(1, 0, 0)"));
+}
+
+// The X client libraries are loaded when a display opens: a copy without one never maps them
+// (the dynamic linker's own trace of the files it loads).
+TEST_F(QuillonProcess, WithoutADisplayNoXClientLibraryIsLoaded) {
+  ASSERT_EQ(sim.Started().exitCode, 0) << sim.Started().err;
+  std::map<std::string, std::string> env = Environment(false);
+  env["LD_DEBUG"] = "files";
+  const ProgramResult r = harness::RunProgram({QUILLON_PATH}, env);
+  EXPECT_EQ(r.exitCode, 0);
+  // "file=libc.so.6 [0];  needed by ...": the names of the files it loaded.
+  std::set<std::string> loaded;
+  for (const std::string& line : Lines(r.err)) {
+    const std::size_t at = line.find("file=");
+    if (at != std::string::npos) loaded.insert(line.substr(at + 5, line.find(' ', at) - at - 5));
+  }
+  ASSERT_THAT(loaded, Contains("libc.so.6"));
+  for (const char* library : {"libX11", "libxcb", "libXext", "libXrandr"}) {
+    EXPECT_THAT(loaded, Not(Contains(HasSubstr(library))));
+  }
 }
 
 TEST_F(QuillonProcess, ASecondCopyEndsAtOnceWhileThePopupIsOpenAndANewOneShowsAfterIt) {
