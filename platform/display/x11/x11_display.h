@@ -20,19 +20,10 @@
 #include "display/x11/shape.h"
 #include "platform/display.h"
 
-// Xlib after the platform's headers, for the same reason.
-#include <X11/XKBlib.h>
+// Xlib after the platform's headers, for the same reason, with the X functions through the
+// libraries loaded at the connection.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
-// X's own BOOL (a byte, from Xmd.h) would clash with the platform's.
-#define BOOL XBOOL
-#include <X11/extensions/dpms.h>
-#undef BOOL
-#include <X11/extensions/shape.h>
-// Last: the X functions through the libraries loaded at the connection.
+
 #include "display/x11/x11_calls.h"
 
 namespace platform::x11 {

@@ -23,13 +23,20 @@ void* Find(void* const (&handles)[kLibraryCount], const char* name) {
   return nullptr;
 }
 
+void CloseAll(void* const (&handles)[kLibraryCount]) {
+  for (void* handle : handles) {
+    if (handle != nullptr) dlclose(handle);
+  }
+}
+
 std::unique_ptr<X11Library> Load() {
+  // Once complete, they stay loaded for the process, as linked libraries would.
   void* handles[kLibraryCount] = {};
   for (std::size_t i = 0; i < kLibraryCount; ++i) {
-    // They stay loaded for the process, as linked libraries would.
     handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
     if (handles[i] == nullptr) {
       std::fprintf(stderr, "X client libraries: %s\n", dlerror());
+      CloseAll(handles);
       return nullptr;
     }
   }
@@ -41,6 +48,7 @@ std::unique_ptr<X11Library> Load() {
   PLATFORM_X11_FUNCTIONS(PLATFORM_X11_RESOLVE)
 #undef PLATFORM_X11_RESOLVE
   if (complete) return functions;
+  CloseAll(handles);
   return nullptr;
 }
 
