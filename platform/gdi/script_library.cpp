@@ -2,39 +2,28 @@
 // headers describe) and resolving the functions the platform calls.
 #include "gdi/script_library.h"
 
-#include <dlfcn.h>
-
 #include <memory>
+
+#include "kernel/late_libraries.h"
 
 namespace platform::gdi {
 namespace {
 
-// Resolves the function `name` of `library` into `function`; false when it is missing.
-template <typename Function>
-bool Resolve(void* library, const char* name, Function* function) {
-  *function = reinterpret_cast<Function>(dlsym(library, name));
-  return *function != nullptr;
-}
-
 std::unique_ptr<ScriptLibrary> Load() {
+  LateLibraries libraries({"libharfbuzz.so.0", "libfribidi.so.0"});
+  if (!libraries.Opened()) return nullptr;
+  auto functions = std::make_unique<ScriptLibrary>();
+  bool complete = true;
+#define PLATFORM_RESOLVE_SCRIPT_FUNCTION(name) \
+  complete = libraries.Resolve(#name, &functions->name) && complete;
+  PLATFORM_HARFBUZZ_FUNCTIONS(PLATFORM_RESOLVE_SCRIPT_FUNCTION)
+  PLATFORM_FRIBIDI_FUNCTIONS(PLATFORM_RESOLVE_SCRIPT_FUNCTION)
+#undef PLATFORM_RESOLVE_SCRIPT_FUNCTION
+  if (!complete) return nullptr;
   // The libraries stay loaded for the process: shapers and runs made with them live in caches
   // until it ends.
-  void* harfbuzz = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
-  void* fribidi = dlopen("libfribidi.so.0", RTLD_NOW | RTLD_LOCAL);
-  auto functions = std::make_unique<ScriptLibrary>();
-  bool complete = harfbuzz != nullptr && fribidi != nullptr;
-#define PLATFORM_RESOLVE_HARFBUZZ(name) \
-  complete = complete && Resolve(harfbuzz, #name, &functions->name);
-#define PLATFORM_RESOLVE_FRIBIDI(name) \
-  complete = complete && Resolve(fribidi, #name, &functions->name);
-  PLATFORM_HARFBUZZ_FUNCTIONS(PLATFORM_RESOLVE_HARFBUZZ)
-  PLATFORM_FRIBIDI_FUNCTIONS(PLATFORM_RESOLVE_FRIBIDI)
-#undef PLATFORM_RESOLVE_HARFBUZZ
-#undef PLATFORM_RESOLVE_FRIBIDI
-  if (complete) return functions;
-  if (harfbuzz != nullptr) dlclose(harfbuzz);
-  if (fribidi != nullptr) dlclose(fribidi);
-  return nullptr;
+  libraries.Keep();
+  return functions;
 }
 
 }  // namespace
